@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and starts KSV50-Config. With no adapter configured it runs against the
+# built-in simulated door station (--demo); pass --port /dev/ttyUSB0 for a real one.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh
+tools/build.sh build
+args=("$@")
+if [[ ${#args[@]} -eq 0 && ! -f build/bin/Config.xml ]]; then
+    args=(--demo)
+fi
+exec build/bin/ksv50-config "${args[@]}"

@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Every modal interaction of the program goes through one presenter. The window
+// program installs one that shows real dialogs; tests install a scripted one.
+enum class MsgIcon { None, Error, Question };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Yes, No, Cancel };
+
+struct MsgRequest {
+    QString caption;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+struct FileRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString caption;
+    QString directory;
+    QString filter;        // "Device file (*.ddx)"
+    QString defaultSuffix; // "ddx"
+};
+
+class IDialogPresenter {
+public:
+    virtual ~IDialogPresenter() = default;
+    virtual MsgResult showMessage(const MsgRequest &request) = 0;
+    // Empty when the user cancelled.
+    virtual QString askFileName(const FileRequest &request) = 0;
+};
+
+// The presenter is not owned; nullptr restores the default (answers nothing:
+// OK / No / Cancel / no file), which keeps command-line tools quiet.
+void SetDialogPresenter(IDialogPresenter *presenter);
+IDialogPresenter &DialogPresenter();
+
+// The five message routines. Captions are read from the string table each time.
+[[noreturn]] void ShowErrorAbort(const QString &text);
+void ShowError(const QString &text);
+void ShowInfo(const QString &text);
+bool AskConfirm(const QString &text);
+MsgResult AskYesNoCancel(const QString &text);
+
+QString AskOpenFileName(const FileRequest &request);
+QString AskSaveFileName(const FileRequest &request);

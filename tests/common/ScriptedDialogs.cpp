@@ -1,0 +1,25 @@
+#include "common/ScriptedDialogs.h"
+
+MsgResult ScriptedDialogs::showMessage(const MsgRequest &request)
+{
+    messages.append(request);
+    if (request.buttons == MsgButtons::Ok)
+        return MsgResult::Ok;
+    if (!answers.isEmpty())
+        return answers.dequeue();
+    return request.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+}
+
+QString ScriptedDialogs::askFileName(const FileRequest &request)
+{
+    fileRequests.append(request);
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const MsgRequest &m : messages)
+        out << m.text;
+    return out;
+}
