@@ -1,0 +1,211 @@
+#include "app/ConfigFile.h"
+
+#include "app/Settings.h"
+#include "i18n/LanguageFile.h"
+#include "i18n/LanguageList.h"
+#include "i18n/Locale.h"
+#include "util/AppPath.h"
+#include "util/Errors.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <optional>
+
+namespace {
+
+const QString kRoot = QStringLiteral("Root");
+const QString kComPort = QStringLiteral("ComPort");
+const QString kPortNum = QStringLiteral("PortNum");
+const QString kBaudRate = QStringLiteral("BaudRate");
+const QString kPortName = QStringLiteral("PortName");
+const QString kLanguage = QStringLiteral("Language");
+
+// A settings file is a few hundred bytes; anything this large is not one.
+constexpr qint64 kMaxConfigSize = 1024 * 1024;
+
+// What the file says, before anything is applied.
+struct ConfigContent {
+    bool found = false;
+    bool readable = false;
+    QString problem;
+    bool hasComPort = false;
+    std::optional<int> portNumber;
+    QString portName;
+    int languageIndex = -1; // listed language named by the file, or -1
+};
+
+ConfigContent readConfigContent()
+{
+    ConfigContent c;
+    QFile file(ConfigFilePath());
+    if (!file.exists())
+        return c;
+    c.found = true;
+    if (file.size() > kMaxConfigSize) {
+        c.problem = QStringLiteral("file too large");
+        return c;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        c.problem = file.errorString();
+        return c;
+    }
+    QDomDocument doc;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(file.read(kMaxConfigSize), &message, &line, &column)) {
+        c.problem = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        return c;
+    }
+    const QDomElement root = doc.firstChildElement(kRoot);
+    if (root.isNull()) {
+        c.problem = QStringLiteral("no Root element");
+        return c;
+    }
+    c.readable = true;
+
+    const QDomElement comPort = root.firstChildElement(kComPort);
+    if (!comPort.isNull()) {
+        c.hasComPort = true;
+        bool ok = false;
+        const int number = comPort.attribute(kPortNum).trimmed().toInt(&ok, 10);
+        if (ok)
+            c.portNumber = number;
+        c.portName = comPort.attribute(kPortName);
+    }
+    const QDomElement language = root.firstChildElement(kLanguage);
+    if (!language.isNull())
+        c.languageIndex = FindLanguage(language.attribute(kLanguage));
+    return c;
+}
+
+// Port settings and language index from the file; returns whether the file
+// named a listed language.
+bool applyContent(const ConfigContent &c)
+{
+    if (c.hasComPort) {
+        if (c.portNumber)
+            SetComPortNumber(*c.portNumber);
+        SetComPortName(c.portName);
+        SetComBaudRate(DefaultComBaudRate);
+    }
+    if (c.languageIndex < 0)
+        return false;
+    SetLanguageIndex(c.languageIndex);
+    return true;
+}
+
+// The language menu has no entry for the Chinese languages; they check English.
+QString menuLanguageFor(const QString &abbr)
+{
+    static const QStringList withEntry{
+        QStringLiteral("DEU"), QStringLiteral("FRA"), QStringLiteral("ESP"),
+        QStringLiteral("ITA"), QStringLiteral("PTG"), QStringLiteral("RUS"),
+        QStringLiteral("TRK"), QStringLiteral("SKY"), QStringLiteral("CSY")};
+    return withEntry.contains(abbr) ? abbr : QStringLiteral("ENU");
+}
+
+ConfigResult resultFrom(const ConfigContent &c)
+{
+    ConfigResult r;
+    r.fileFound = c.found;
+    r.readable = c.readable;
+    r.problem = c.problem;
+    return r;
+}
+
+void writeConfigFile(const QByteArray &content)
+{
+    const QString path = ConfigFilePath();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
+        !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw TextError(
+            QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    }
+}
+
+} // namespace
+
+QString ConfigFilePath()
+{
+    return AppPath() + QStringLiteral("Config.xml");
+}
+
+QByteArray ConfigFileContent(int portNumber, int baudRate, const QString &languageAbbr,
+                             const QString &portName)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(kRoot);
+    w.writeEmptyElement(kComPort);
+    w.writeAttribute(kPortNum, QString::number(portNumber));
+    w.writeAttribute(kBaudRate, QString::number(baudRate));
+    if (!portName.isEmpty())
+        w.writeAttribute(kPortName, portName);
+    w.writeEmptyElement(kLanguage);
+    w.writeAttribute(kLanguage, languageAbbr);
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+bool CreateConfigFile(QString *error)
+{
+    if (QFileInfo::exists(ConfigFilePath()))
+        return true;
+    QString abbr = QStringLiteral("ENU");
+    const int index = FindLocaleSelectableLanguage(GetLocaleText());
+    if (index >= 0 && LanguageFileExists(LanguageList().at(index).abbr))
+        abbr = LanguageList().at(index).abbr;
+    try {
+        writeConfigFile(ConfigFileContent(DefaultComPortNumber, DefaultComBaudRate, abbr));
+    } catch (const TextError &e) {
+        if (error)
+            *error = e.text();
+        return false;
+    }
+    return true;
+}
+
+ConfigResult LoadConfigFile()
+{
+    const ConfigContent c = readConfigContent();
+    ConfigResult r = resultFrom(c);
+    if (!c.found)
+        return r;
+    applyContent(c);
+    r.languageFileLoaded = LoadLanguageFile(LanguageFilePath(CurrentLanguageAbbr()));
+    ApplyLanguageStrings();
+    return r;
+}
+
+ConfigResult ReadConfig()
+{
+    const ConfigContent c = readConfigContent();
+    ConfigResult r = resultFrom(c);
+    if (!c.found)
+        return r;
+    if (applyContent(c)) {
+        r.menuLanguage = menuLanguageFor(CurrentLanguageAbbr());
+        r.languageFileLoaded = LoadLanguageFile(LanguageFilePath(CurrentLanguageAbbr()));
+    }
+    ApplyLanguageStrings();
+    return r;
+}
+
+void SaveConfig()
+{
+    writeConfigFile(
+        ConfigFileContent(ComPortNumber(), ComBaudRate(), CurrentLanguageAbbr(), ComPortName()));
+}
