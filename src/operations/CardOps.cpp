@@ -1,0 +1,182 @@
+#include "operations/CardOps.h"
+
+#include "operations/CardRules.h"
+#include "operations/CmdCall.h"
+#include "operations/Commands.h"
+#include "operations/UploadOps.h"
+#include "util/Errors.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int CardTimeOut = 10000;
+
+// A card-number check for a card about to be sent on its own.
+void requireCardNo(const QString &cardNo, const QString &mcardAdd = {},
+                   const QString &mcardDel = {})
+{
+    const QString key = CardNoErrorKey(cardNo, mcardAdd, mcardDel);
+    if (!key.isEmpty())
+        throw KeyedError(key, cardNo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cardNo));
+}
+} // namespace
+
+void CheckDeviceLinked(ICmdExecutor &executor)
+{
+    if (!executor.DeviceLinked())
+        throw KeyedError(QStringLiteral("APP_DeviceOnlineError"));
+}
+
+TCardInfo ReadCardSummary(ICmdExecutor &executor)
+{
+    const std::unique_ptr<TDeviceCmd_C0_R> r = ReadCardInfo(executor);
+    return TCardInfo{r->HavAccess, r->CardCount, r->MCard_Add, r->MCard_Del};
+}
+
+void CheckAccessSupport(ICmdExecutor &executor)
+{
+    if (!ReadCardInfo(executor)->HavAccess)
+        throw KeyedError(QStringLiteral("APP_NotSupportAccess"));
+}
+
+std::optional<TCardList> ReadDeviceCardList(ICmdExecutor &executor, TProgress &progress,
+                                            QString &MCardAdd, QString &MCardDel)
+{
+    const std::unique_ptr<TDeviceCmd_C0_R> info = ReadCardInfo(executor);
+    if (!info->HavAccess)
+        return std::nullopt;
+    MCardAdd = info->MCard_Add;
+    MCardDel = info->MCard_Del;
+
+    TProgressScope scope(progress);
+    progress.SetMaximum(info->CardCount);
+    progress.StepProgress(0);
+    progress.SetStatus(QStringLiteral("APP_Uploading "));
+    TCardList list;
+    for (int page = 0; list.Count() < info->CardCount && page <= LastCardPage; ++page) {
+        TDeviceCmd_C1_S cmd;
+        cmd.FrameNo = page;
+        cmd.TimeOutLen = CardTimeOut;
+        const std::unique_ptr<TDeviceCmd_C1_R> r = ExecuteForReply<TDeviceCmd_C1_R>(executor, cmd);
+        if (!r)
+            throw KeyedError(QStringLiteral("APP_UploadFail"));
+        for (int i = 0; i < r->CardCount; ++i) {
+            list.Add(r->CardNos[i], TCardItem(r->CardNos[i], r->RoomNos[i]));
+            progress.StepProgress(-1);
+        }
+    }
+    return list;
+}
+
+void ClearDeviceCards(ICmdExecutor &executor)
+{
+    TDeviceCmd_C2_S cmd;
+    cmd.TimeOutLen = CardTimeOut;
+    if (ExecuteForSuccCode<TDeviceCmd_Ret>(executor, cmd) != '1')
+        throw KeyedError(QStringLiteral("APP_ClearAccessDataFail"));
+}
+
+void DownloadCardList(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+{
+    // Every request is packed before the first is sent, so a list that cannot
+    // be packed fails before it reaches the device.
+    std::vector<std::unique_ptr<TDeviceCmd_C4_S>> requests;
+    for (qsizetype i = 0; i < cards.Count(); ++i) {
+        if (requests.empty() || requests.back()->CardCount() == CardsPerCommand)
+            requests.push_back(std::make_unique<TDeviceCmd_C4_S>());
+        const TCardItem &card = cards.Objects(i);
+        requests.back()->AddCard(card.CardNo(), card.UserCode());
+    }
+    for (const auto &request : requests) {
+        request->TimeOutLen = CardTimeOut;
+        request->WantReturnData = true;
+        request->DoPacking();
+    }
+    progress.StepProgress(-1);
+    for (const auto &request : requests) {
+        TCmdExecuteResult result = executor.ExecuteCmd(*request);
+        const auto *reply = result.ExecuteSucc
+                                ? dynamic_cast<const TDeviceCmd_Ret *>(result.ReturnCmd.get())
+                                : nullptr;
+        RequireDownloadSucc(reply ? std::optional<char>(reply->SuccCode) : std::nullopt);
+        progress.StepProgress(-1);
+    }
+}
+
+std::optional<TCardList> BackupCards(ICmdExecutor &executor, TProgress &progress, QString &MCardAdd,
+                                     QString &MCardDel)
+{
+    CheckDeviceLinked(executor);
+    CheckAccessSupport(executor);
+    return ReadDeviceCardList(executor, progress, MCardAdd, MCardDel);
+}
+
+void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+{
+    CheckDeviceLinked(executor);
+    CheckCardListForDownload(cards);
+    CheckAccessSupport(executor);
+    TProgressScope scope(progress);
+    const int commands = int((cards.Count() + CardsPerCommand - 1) / CardsPerCommand);
+    progress.SetMaximum(commands + 3);
+    progress.StepProgress(2);
+    progress.SetStatus(QStringLiteral("APP_Downloading"));
+    ClearDeviceCards(executor);
+    progress.StepProgress(3);
+    DownloadCardList(executor, cards, progress);
+}
+
+void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString &userCode)
+{
+    CheckDeviceLinked(executor);
+    const TCardInfo info = ReadCardSummary(executor);
+    if (!info.HavAccess)
+        throw KeyedError(QStringLiteral("APP_NotSupportAccess"));
+    requireCardNo(cardNo, info.MCard_Add, info.MCard_Del);
+    if (!IsValidUserCode(userCode))
+        throw TextError(QStringLiteral("User code \"%1\" is not one of 00 to 32").arg(userCode));
+    TDeviceCmd_C7_S cmd;
+    cmd.AddCard(cardNo, userCode);
+    RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_Ret>(executor, cmd));
+}
+
+void DeleteDeviceCard(ICmdExecutor &executor, const QString &cardNo)
+{
+    requireCardNo(cardNo);
+    TDeviceCmd_C3_S cmd;
+    cmd.AddCard(cardNo);
+    RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_C3_R>(executor, cmd));
+}
+
+void DeleteCards(ICmdExecutor &executor, const QStringList &cardNos)
+{
+    CheckDeviceLinked(executor);
+    for (const QString &cardNo : cardNos)
+        requireCardNo(cardNo);
+    CheckAccessSupport(executor);
+    for (const QString &cardNo : cardNos)
+        DeleteDeviceCard(executor, cardNo);
+}
+
+void ClearCards(ICmdExecutor &executor)
+{
+    CheckDeviceLinked(executor);
+    CheckAccessSupport(executor);
+    ClearDeviceCards(executor);
+}
+
+void SetMasterCards(ICmdExecutor &executor, const QString &addCard, const QString &delCard)
+{
+    CheckDeviceLinked(executor);
+    requireCardNo(addCard);
+    requireCardNo(delCard);
+    if (!ReadCardInfo(executor)->HavAccess)
+        throw KeyedError(QStringLiteral("APP_NotSupportAccess"));
+    TDeviceCmd_C5_S add;
+    add.MCard_Add = addCard;
+    RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_Ret>(executor, add));
+    TDeviceCmd_C6_S del;
+    del.MCard_Del = delCard;
+    RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_Ret>(executor, del));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The door station's card memory: the shared checks, reading and writing the
+// whole card list, and the sequences of the Device Operation page without
+// their dialogs. Failures raise KeyedError with the message's key.
+#include "buslink/CmdExecutor.h"
+#include "model/CardList.h"
+#include "operations/Progress.h"
+
+#include <QStringList>
+
+#include <optional>
+
+// "The device not connected" unless the door station is linked.
+void CheckDeviceLinked(ICmdExecutor &executor);
+// 0xC0; "This device not support access" unless access control is supported.
+void CheckAccessSupport(ICmdExecutor &executor);
+
+// Access support, card count and master cards as 0xC0 reports them.
+struct TCardInfo {
+    bool HavAccess = false;
+    int CardCount = 0;
+    QString MCard_Add;
+    QString MCard_Del;
+};
+TCardInfo ReadCardSummary(ICmdExecutor &executor);
+
+// Reads the whole card memory with 0xC1 pages (up to page 66) until CardCount
+// cards are read; returns the master cards through the two variables. Nothing
+// when the device does not support access control. The bar's maximum is the
+// card count, one step per card.
+std::optional<TCardList> ReadDeviceCardList(ICmdExecutor &executor, TProgress &progress,
+                                            QString &MCardAdd, QString &MCardDel);
+
+// 0xC2 (10000 ms); "Clear Access Data Failure,Please try again!" unless the
+// device answers success code "1".
+void ClearDeviceCards(ICmdExecutor &executor);
+
+// Writes the list with 0xC4 commands of 15 cards, all packed before the first
+// is sent. A failure raises "Download failed,Please try again!", with " Code:"
+// and the device's success code in hex when one came back.
+void DownloadCardList(ICmdExecutor &executor, const TCardList &cards, TProgress &progress);
+
+// The sequences of the Device Operation page. Each checks the link first.
+
+// Reads the card memory; the caller writes the card file. Nothing when the
+// device does not support access control.
+std::optional<TCardList> BackupCards(ICmdExecutor &executor, TProgress &progress, QString &MCardAdd,
+                                     QString &MCardDel);
+// Checks the whole list first (card-number rules, user codes, repeats, at most
+// 1000) and refuses before anything is sent; then clears the device's cards
+// and writes the list. The bar's maximum is ceil(cards / 15) + 3.
+void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress);
+// 0xC7 with one card. The card must obey the card-number rules and differ
+// from the device's master cards; the user code is "00".."32".
+void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString &userCode);
+// 0xC3 with one card; the reply must be a 0xC3 reply with success code "1".
+void DeleteDeviceCard(ICmdExecutor &executor, const QString &cardNo);
+// Checks every card number first, then deletes the cards one 0xC3 each, in
+// the order given; the first failure ends it (cards deleted before stay so).
+void DeleteCards(ICmdExecutor &executor, const QStringList &cardNos);
+// Clears all user cards (after the support check).
+void ClearCards(ICmdExecutor &executor);
+// 0xC5 then 0xC6. When the first succeeds and the second fails, the master
+// card for adding stays changed.
+void SetMasterCards(ICmdExecutor &executor, const QString &addCard, const QString &delCard);
