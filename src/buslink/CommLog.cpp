@@ -1,0 +1,57 @@
+#include "buslink/CommLog.h"
+
+#include "protocol/Encoding.h"
+
+#include <QMutexLocker>
+
+QString TCommLog::FormatLine(const QByteArray &data, uint32_t tick)
+{
+    return QString::number(tick) + QStringLiteral(":   ") + StrToHexText(data);
+}
+
+void TCommLog::AddLine(const QByteArray &data, uint32_t tick)
+{
+    if (data.isEmpty()) {
+        return;
+    }
+    QString line = FormatLine(data, tick); // built outside the lock
+    QMutexLocker lock(&m_lock);
+    m_lines.push_back(std::move(line));
+    while (m_lines.size() > static_cast<size_t>(m_maxLines)) {
+        m_lines.pop_front();
+        ++m_dropped;
+    }
+}
+
+QStringList TCommLog::Fetch()
+{
+    std::deque<QString> taken;
+    {
+        QMutexLocker lock(&m_lock);
+        taken.swap(m_lines);
+        m_dropped = 0;
+    }
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(taken.size()));
+    for (auto &line : taken) {
+        out.append(std::move(line));
+    }
+    return out;
+}
+
+qint64 TCommLog::Dropped() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_dropped;
+}
+
+TCommLog &CommLog()
+{
+    static TCommLog log;
+    return log;
+}
+
+QStringList FetchCommLog()
+{
+    return CommLog().Fetch();
+}

@@ -1,0 +1,488 @@
+#include "buslink/RS485CommThread.h"
+
+#include "buslink/BusIo.h"
+#include "buslink/My485Comm.h"
+#include "protocol/Frame.h"
+#include "protocol/InfoCmds.h"
+#include "util/Ticks.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+// Sleeps with nothing to do last at most this long; only bounds the wait value.
+constexpr uint32_t NoDutyMs = 24u * 3600u * 1000u;
+
+uint32_t MsUntil(uint32_t start, uint32_t length, uint32_t now)
+{
+    const uint32_t passed = TickDiff(now, start);
+    return passed >= length ? 0 : length - passed;
+}
+
+} // namespace
+
+TRS485CommThread::TRS485CommThread(QObject *parent)
+    : TRS485CommThread(CommLog(), TraceQueue(), parent)
+{
+}
+
+TRS485CommThread::TRS485CommThread(TCommLog &log, TTraceQueue &trace, QObject *parent)
+    : QThread(parent), m_log(log), m_trace(trace)
+{
+    qRegisterMetaType<std::shared_ptr<TDeviceCmd_37_R>>();
+}
+
+TRS485CommThread::~TRS485CommThread()
+{
+    Stop();
+    wait();
+}
+
+// ---------------------------------------------------------------- settings, state
+
+int TRS485CommThread::ComPort() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_comPort;
+}
+
+void TRS485CommThread::SetComPort(int port)
+{
+    QMutexLocker lock(&m_stateLock);
+    m_comPort = port;
+    m_portName = QStringLiteral("COM%1").arg(port);
+}
+
+QString TRS485CommThread::PortName() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_portName;
+}
+
+void TRS485CommThread::SetPortName(const QString &name)
+{
+    TMy485Comm probe; // the same parsing of "COMn" as the port uses
+    probe.SetPortName(name);
+    QMutexLocker lock(&m_stateLock);
+    m_portName = name;
+    m_comPort = probe.ComPort();
+}
+
+int TRS485CommThread::Baud() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_baud;
+}
+
+void TRS485CommThread::SetBaud(int baud)
+{
+    QMutexLocker lock(&m_stateLock);
+    m_baud = baud;
+}
+
+bool TRS485CommThread::IsRunning() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_isRunning;
+}
+
+TLinkState TRS485CommThread::LinkState() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_state;
+}
+
+QString TRS485CommThread::PortError() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_state.PortError;
+}
+
+void TRS485CommThread::SetTracing(bool on)
+{
+    m_tracing.store(on);
+    Wake();
+}
+
+void TRS485CommThread::SetDetectDev(bool on)
+{
+    m_detectDev.store(on);
+    Wake();
+}
+
+void TRS485CommThread::Stop()
+{
+    requestInterruption();
+    Wake();
+}
+
+void TRS485CommThread::Wake()
+{
+    // A command placed before the thread waits is seen by its next pass anyway.
+    QMutexLocker lock(&m_stateLock);
+    if (m_io) {
+        m_io->Wake();
+    }
+}
+
+void TRS485CommThread::PublishPort()
+{
+    QMutexLocker lock(&m_stateLock);
+    m_state.Connected = m_comm->Opened();
+    m_state.PortError = m_comm->Opened() ? QString() : m_comm->OpenErrorText();
+}
+
+void TRS485CommThread::PublishLinked(bool linked, bool clearType)
+{
+    QMutexLocker lock(&m_stateLock);
+    m_state.DeviceLinked = linked;
+    if (clearType) {
+        m_state.DeviceType.clear();
+    }
+}
+
+// ---------------------------------------------------------------- caller side
+
+TCmdExecuteResult TRS485CommThread::ExecuteCmd(TBaseDeviceCmd &cmd)
+{
+    QMutexLocker serial(&m_executeLock);
+    const QByteArray frame = PackFrame(cmd);
+    const int timeout = std::max(cmd.TimeOutLen, 0);
+    const quint64 seq = m_slot.Place(frame, timeout, cmd.WantReturnData, GetTickCount32());
+    Wake();
+    const TCommandSlot::TOutcome out = m_slot.WaitEnd(seq, timeout + TCommandSlot::CallerExtraMs);
+
+    TCmdExecuteResult result;
+    if (out.State == ccsReturn) {
+        if (cmd.WantReturnData) {
+            result.ReturnCmd = ParseFrame(out.ResultStr);
+        }
+        result.ExecuteSucc = true;
+    } else {
+        result.ExecuteTimeOut = true;
+        if (out.State != ccsTimeOut) {
+            // Given up while the thread still works on it: let it drop the command now.
+            Wake();
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- the thread
+
+void TRS485CommThread::run()
+{
+    TMy485Comm comm;
+    TBusIo bus(comm);
+    {
+        QMutexLocker lock(&m_stateLock);
+        comm.SetPortName(m_portName);
+        comm.SetBaud(static_cast<quint32>(m_baud));
+        m_io = &bus;
+        m_isRunning = true;
+        m_state = TLinkState{};
+    }
+    m_comm = &comm;
+    m_bus = &bus;
+    m_runningState.store(tsDataTrans);
+    m_deviceLinked = false;
+    m_isNewDeviceLink = false;
+    m_lastLinkCheckTick = 0;
+    m_wantDataReturnType = wdrNone;
+    m_wantDataReturnCode = 0;
+
+    bool openTried = false;
+    uint32_t lastOpenTry = 0;
+    while (!isInterruptionRequested()) {
+        try {
+            if (!comm.Opened() && (!openTried || TickSince(lastOpenTry) >= ReopenIntervalMs)) {
+                openTried = true;
+                lastOpenTry = GetTickCount32();
+                comm.Open();
+                PublishPort();
+            }
+            if (comm.Opened()) {
+                DoDataTrans();
+                bus.WaitForInput(MsUntilNextDuty(), true);
+            } else {
+                CheckTimeouts();
+                const uint32_t reopen = MsUntil(lastOpenTry, ReopenIntervalMs, GetTickCount32());
+                bus.WaitForInput(std::min(reopen, MsUntilNextDuty()), true);
+            }
+        } catch (const TWaitInterrupted &) {
+            break;
+        } catch (const TPortLost &) {
+            comm.Close();
+            PublishPort();
+        } catch (const std::exception &) {
+            // Bad bus data ends this pass only.
+            QThread::msleep(10);
+        }
+        if (!comm.Opened()) {
+            PublishPort();
+        }
+    }
+
+    comm.Close();
+    m_comm = nullptr;
+    m_bus = nullptr;
+    QMutexLocker lock(&m_stateLock);
+    m_io = nullptr;
+    m_isRunning = false;
+    m_state.Connected = false;
+}
+
+uint32_t TRS485CommThread::MsUntilNextDuty()
+{
+    const uint32_t now = GetTickCount32();
+    uint32_t due = NoDutyMs;
+    const bool open = m_comm->Opened();
+    if (m_wantDataReturnType != wdrNone) {
+        due = std::min(due, MsUntil(m_readReturnCmdStartTime, m_cmdExecuteTimeOut, now));
+    }
+    if (open && m_wantDataReturnType == wdrNone && !m_tracing.load() && m_detectDev.load()) {
+        // A link check runs once more than the interval has passed.
+        due = std::min(due, MsUntil(m_lastLinkCheckTick, LinkCheckIntervalMs + 1, now));
+    }
+    if (open && m_deviceLinked && m_isNewDeviceLink && m_detectDev.load() &&
+        m_wantDataReturnType == wdrNone) {
+        due = 0;
+    }
+    const bool canSend = open && m_deviceLinked && m_wantDataReturnType == wdrNone;
+    if (m_wantDataReturnType == wdrNone || canSend) {
+        if (auto slotDue = m_slot.MsUntilDue(now, canSend)) {
+            due = std::min(due, *slotDue);
+        }
+    }
+    return due;
+}
+
+void TRS485CommThread::DoDataTrans()
+{
+    ProcessIncoming();
+    if (m_deviceLinked) {
+        if (CanSendCommand()) {
+            SendCachedCommand();
+        } else if (m_isNewDeviceLink && m_detectDev.load() && m_wantDataReturnType == wdrNone) {
+            // Never while a command's reply is awaited: that wait would be lost.
+            QueryDeviceType();
+        }
+    }
+    CheckDeviceLink();
+    CheckTimeouts();
+}
+
+void TRS485CommThread::AddLogLine(const QByteArray &data, uint32_t tick)
+{
+    if (!m_writeLog.load() || data.isEmpty()) {
+        return;
+    }
+    m_log.AddLine(data, tick == 0 ? GetTickCount32() : tick);
+}
+
+void TRS485CommThread::ProcessIncoming()
+{
+    if (!m_comm->CharReady()) {
+        return; // nothing arrived: the idle wait already was the first-byte wait
+    }
+    const uint32_t t = GetTickCount32();
+    QByteArray frame;
+    QByteArray raw;
+    m_bus->ReadFrame(ReceiveFirstWaitMs, FrameLimitMs, frame, raw);
+    AddLogLine(raw, t);
+    if (frame.isEmpty() || !CheckFrame(frame)) {
+        return;
+    }
+    const quint8 code = FrameCode(frame);
+    if (!NoAckCodes().test(code)) {
+        const QByteArray ack = PcAckFrame();
+        m_bus->Send(ack);
+        AddLogLine(ack);
+    }
+    if (code == DeviceAckCode) {
+        return;
+    }
+    if (code == TraceRecordCode) {
+        QueueTraceRecord(frame);
+        return;
+    }
+    switch (m_wantDataReturnType) {
+    case wdrNone:
+        break;
+    case wdrCommand:
+        if (code == m_wantDataReturnCode) {
+            m_slot.SetReturn(m_awaitedSeq, frame);
+            m_wantDataReturnType = wdrNone;
+        }
+        break;
+    case wdrDevType:
+        if (code == m_wantDataReturnCode) {
+            SetDeviceType(frame);
+            m_wantDataReturnType = wdrNone;
+        }
+        break;
+    }
+}
+
+bool TRS485CommThread::PollDevice()
+{
+    const QByteArray poll(1, PollByte);
+    m_bus->Send(poll);
+    AddLogLine(poll);
+    if (!m_bus->WaitForInput(PollAnswerWaitMs, false)) {
+        return false;
+    }
+    const auto b = m_bus->ReadChar();
+    if (!b) {
+        return false;
+    }
+    AddLogLine(QByteArray(1, static_cast<char>(*b)));
+    return *b == static_cast<quint8>(ReadyByte);
+}
+
+bool TRS485CommThread::WaitForAck(uint32_t firstWait)
+{
+    QByteArray frame;
+    QByteArray raw;
+    m_bus->ReadFrame(firstWait, FrameLimitMs, frame, raw);
+    if (frame.isEmpty()) {
+        return false;
+    }
+    AddLogLine(raw);
+    return CheckFrame(frame) && IsDeviceAck(frame);
+}
+
+void TRS485CommThread::QueryDeviceType()
+{
+    TDeviceCmd_37_S query;
+    query.DoPacking();
+    const QByteArray frame = PackFrame(query);
+    m_bus->Send(frame);
+    AddLogLine(frame);
+    if (WaitForAck(DevTypeAckWaitMs)) {
+        m_wantDataReturnType = wdrDevType;
+        m_wantDataReturnCode = FrameCode(frame);
+        m_readReturnCmdStartTime = GetTickCount32();
+        m_cmdExecuteTimeOut = DevTypeReplyWaitMs;
+        m_isNewDeviceLink = false;
+    }
+    m_lastLinkCheckTick = GetTickCount32();
+}
+
+void TRS485CommThread::SetDeviceType(const QByteArray &frame)
+{
+    std::unique_ptr<TBaseDeviceCmd> parsed = ParseFrame(frame);
+    auto *reply = dynamic_cast<TDeviceCmd_37_R *>(parsed.get());
+    if (!reply) {
+        return;
+    }
+    parsed.release();
+    std::shared_ptr<TDeviceCmd_37_R> owned(reply);
+    {
+        QMutexLocker lock(&m_stateLock);
+        m_state.DeviceType = owned->Modal;
+    }
+    emit WM_NewDevice(std::move(owned));
+}
+
+void TRS485CommThread::CheckDeviceLink()
+{
+    if (m_tracing.load() || m_wantDataReturnType != wdrNone || !m_detectDev.load() ||
+        TickSince(m_lastLinkCheckTick) <= LinkCheckIntervalMs) {
+        return;
+    }
+    bool linked = false;
+    const QByteArray poll(1, PollByte);
+    for (int attempt = 0; attempt < LinkCheckPolls && !linked; ++attempt) {
+        m_bus->Send(poll);
+        AddLogLine(poll);
+        if (m_bus->WaitForInput(PollAnswerWaitMs, false)) {
+            if (const auto b = m_bus->ReadChar()) {
+                AddLogLine(QByteArray(1, static_cast<char>(*b)));
+                linked = *b == static_cast<quint8>(ReadyByte);
+            }
+        }
+        if (!linked) {
+            QThread::msleep(PollRetryPauseMs);
+        }
+    }
+    const bool isNew = linked && !m_deviceLinked;
+    if (isNew) {
+        m_isNewDeviceLink = true;
+    }
+    m_deviceLinked = linked;
+    PublishLinked(linked, isNew);
+    m_lastLinkCheckTick = GetTickCount32();
+}
+
+bool TRS485CommThread::CanSendCommand()
+{
+    return m_wantDataReturnType == wdrNone && m_slot.CanSend(GetTickCount32());
+}
+
+void TRS485CommThread::SendCachedCommand()
+{
+    if (!PollDevice()) {
+        return;
+    }
+    const auto job = m_slot.BeginSend();
+    if (!job) {
+        return; // its caller gave up meanwhile
+    }
+    m_cmdExecuteTimeOut = static_cast<uint32_t>(job->ReplyWaitMs);
+    bool acked = false;
+    try {
+        m_bus->Send(job->Frame);
+        AddLogLine(job->Frame);
+        acked = WaitForAck(CommandAckWaitMs);
+    } catch (...) {
+        m_slot.SendNotAcked(job->Seq, GetTickCount32()); // tried again once the port is back
+        throw;
+    }
+    if (!acked) {
+        m_slot.SendNotAcked(job->Seq, GetTickCount32());
+    } else if (job->WantReturn) {
+        m_wantDataReturnType = wdrCommand;
+        m_wantDataReturnCode = FrameCode(job->Frame);
+        m_readReturnCmdStartTime = GetTickCount32();
+        m_awaitedSeq = job->Seq;
+    } else {
+        m_slot.SetReturn(job->Seq);
+    }
+    m_lastLinkCheckTick = GetTickCount32();
+}
+
+void TRS485CommThread::CheckTimeouts()
+{
+    const uint32_t now = GetTickCount32();
+    const bool elapsed = TickDiff(now, m_readReturnCmdStartTime) >= m_cmdExecuteTimeOut;
+    switch (m_wantDataReturnType) {
+    case wdrCommand:
+        if (!m_slot.KeepAwaiting(m_awaitedSeq, elapsed)) {
+            m_wantDataReturnType = wdrNone;
+        }
+        break;
+    case wdrDevType:
+        if (elapsed) {
+            m_wantDataReturnType = wdrNone;
+        }
+        break;
+    case wdrNone:
+        m_slot.ExpireUnsent(now);
+        break;
+    }
+}
+
+void TRS485CommThread::QueueTraceRecord(const QByteArray &frame)
+{
+    if (!m_tracing.load()) {
+        return;
+    }
+    std::unique_ptr<TBaseDeviceCmd> parsed = ParseFrame(frame);
+    if (dynamic_cast<TDeviceCmd_91_R *>(parsed.get())) {
+        m_trace.Add(
+            std::unique_ptr<TDeviceCmd_91_R>(static_cast<TDeviceCmd_91_R *>(parsed.release())));
+    }
+}

@@ -1,0 +1,41 @@
+#include "buslink/TraceQueue.h"
+
+#include <QMutexLocker>
+
+void TTraceQueue::Add(std::unique_ptr<TDeviceCmd_91_R> record)
+{
+    if (!record) {
+        return;
+    }
+    QMutexLocker lock(&m_lock);
+    m_records.push_back(std::move(record));
+}
+
+TTraceQueue::TRecords TTraceQueue::Fetch()
+{
+    TRecords taken;
+    QMutexLocker lock(&m_lock);
+    taken.swap(m_records);
+    return taken;
+}
+
+void TTraceQueue::Clear()
+{
+    TRecords dropped = Fetch(); // freed outside the lock
+}
+
+TTraceQueue &TraceQueue()
+{
+    static TTraceQueue queue;
+    return queue;
+}
+
+TTraceQueue::TRecords FetchTraceRecords()
+{
+    return TraceQueue().Fetch();
+}
+
+void ClearTraceRecords()
+{
+    TraceQueue().Clear();
+}

@@ -1,0 +1,252 @@
+// Reading frames from the port with the bus's timing, fed with crafted byte
+// streams through a pseudo terminal; waiting, waking and a vanishing port.
+#include "TestPty.h"
+
+#include "buslink/BusIo.h"
+#include "buslink/My485Comm.h"
+#include "protocol/Frame.h"
+#include "sim/SimWire.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+struct Chunk {
+    int delayMs; // before writing
+    QByteArray bytes;
+};
+using Stream = QList<Chunk>;
+
+// Writes the chunks on the bus side from a thread of its own, with their delays.
+class StreamWriter {
+public:
+    StreamWriter(const TestPty &pty, Stream stream)
+        : m_thread([&pty, stream] {
+              for (const Chunk &c : stream) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(c.delayMs));
+                  pty.Write(c.bytes);
+              }
+          })
+    {
+    }
+    ~StreamWriter() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+QByteArray DeviceFrame(quint8 code, const QByteArray &data)
+{
+    return SimWire::DeviceFrame(code, data);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stream)
+
+class TestBusIo : public QObject {
+    Q_OBJECT
+private slots:
+    void readFrame_data();
+    void readFrame();
+    void bytesAfterAFrameStayForTheNextRead();
+    void nothingArrivesWithinTheFirstWait();
+    void wakeEndsOnlyAWakeableWait();
+    void vanishingPortEndsTheWait();
+};
+
+void TestBusIo::readFrame_data()
+{
+    QTest::addColumn<Stream>("stream");
+    QTest::addColumn<int>("frameLimit");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("valid");
+
+    const QByteArray ack = DeviceFrame(0xB0, "0");
+    const QByteArray reply = DeviceFrame(0x37, "0KSV50     ");
+    QTest::newRow("acknowledgement at once") << Stream{{0, ack}} << 500 << ack << ack << true;
+    QTest::newRow("stray ready byte")
+        << Stream{{0, "\x0B"}} << 500 << QByteArray() << QByteArray("\x0B") << false;
+
+    const QByteArray stuffed = DeviceFrame(0x31, QByteArray("0\x02\x03", 3));
+    QVERIFY(stuffed.contains(QByteArray("\x02\x02", 2)));
+    QTest::newRow("doubled markers in the data")
+        << Stream{{0, stuffed}} << 500 << PackFrame(0x31, QByteArray("0\x02\x03", 3)) << stuffed
+        << true;
+
+    QTest::newRow("gap of 30 ms inside a frame")
+        << Stream{{0, reply.left(5)}, {30, reply.mid(5)}} << 500 << reply << reply << true;
+    QTest::newRow("gap of 90 ms ends the frame") << Stream{{0, reply.left(5)}, {90, reply.mid(5)}}
+                                                 << 500 << reply.left(5) << reply.left(5) << false;
+
+    // A length field that is no digit-pair is given up after 7 bytes.
+    const QByteArray badLength = QByteArray::fromHex("0231202030313233343503");
+    QTest::newRow("broken length field")
+        << Stream{{0, badLength}} << 500 << badLength.left(7) << badLength.left(7) << false;
+
+    // Bytes trickling in without end stop at the frame limit (L = 200 announced).
+    Stream trickle{{0, QByteArray::fromHex("02313230")}};
+    for (int i = 0; i < 12; ++i) {
+        trickle.append({25, QByteArray(1, '5')});
+    }
+    QTest::newRow("frame limit") << trickle << 100 << QByteArray() << QByteArray() << false;
+}
+
+void TestBusIo::readFrame()
+{
+    QFETCH(Stream, stream);
+    QFETCH(int, frameLimit);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, valid);
+
+    TestPty pty;
+    TMy485Comm comm;
+    comm.SetPortName(pty.Path());
+    QVERIFY(comm.Open());
+    TBusIo io(comm);
+
+    QByteArray gotFrame;
+    QByteArray gotRaw;
+    qint64 took = 0;
+    {
+        StreamWriter writer(pty, stream);
+        QElapsedTimer clock;
+        clock.start();
+        io.ReadFrame(500, uint32_t(frameLimit), gotFrame, gotRaw);
+        took = clock.elapsed();
+    }
+    if (QByteArray(QTest::currentDataTag()) == "frame limit") {
+        // Ended by the limit, not by a gap and not by the end of the stream.
+        QVERIFY(took >= frameLimit);
+        QVERIFY2(took < 250, QByteArray::number(took));
+        QVERIFY(gotRaw.startsWith(QByteArray::fromHex("02313230")));
+        QCOMPARE(gotFrame, gotRaw);
+        QVERIFY(!CheckFrame(gotFrame));
+        return;
+    }
+    QCOMPARE(gotFrame.toHex(' '), frame.toHex(' '));
+    QCOMPARE(gotRaw.toHex(' '), raw.toHex(' '));
+    QCOMPARE(!gotFrame.isEmpty() && CheckFrame(gotFrame), valid);
+}
+
+void TestBusIo::bytesAfterAFrameStayForTheNextRead()
+{
+    TestPty pty;
+    TMy485Comm comm;
+    comm.SetPortName(pty.Path());
+    QVERIFY(comm.Open());
+    TBusIo io(comm);
+
+    const QByteArray ack = DeviceFrame(0xB0, "0");
+    pty.Write(ack + "\x0B" + ack);
+    QByteArray frame;
+    QByteArray raw;
+    io.ReadFrame(200, 500, frame, raw);
+    QCOMPARE(frame, ack);
+    QCOMPARE(raw, ack);
+    io.ReadFrame(200, 500, frame, raw);
+    QVERIFY(frame.isEmpty());
+    QCOMPARE(raw, QByteArray("\x0B"));
+    io.ReadFrame(200, 500, frame, raw);
+    QCOMPARE(frame, ack);
+}
+
+void TestBusIo::nothingArrivesWithinTheFirstWait()
+{
+    TestPty pty;
+    TMy485Comm comm;
+    comm.SetPortName(pty.Path());
+    QVERIFY(comm.Open());
+    TBusIo io(comm);
+
+    QByteArray frame = "old";
+    QByteArray raw = "old";
+    QElapsedTimer clock;
+    clock.start();
+    io.ReadFrame(60, 500, frame, raw);
+    QVERIFY(clock.elapsed() >= 60);
+    QVERIFY(frame.isEmpty());
+    QVERIFY(raw.isEmpty());
+}
+
+void TestBusIo::wakeEndsOnlyAWakeableWait()
+{
+    TestPty pty;
+    TMy485Comm comm;
+    comm.SetPortName(pty.Path());
+    QVERIFY(comm.Open());
+    TBusIo io(comm);
+
+    for (const bool wakeable : {true, false}) {
+        std::thread waker([&io] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            io.Wake();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const bool gotInput = io.WaitForInput(300, wakeable);
+        const qint64 took = clock.elapsed();
+        waker.join();
+        QVERIFY(!gotInput);
+        if (wakeable) {
+            QVERIFY2(took < 250, QByteArray::number(took));
+        } else {
+            QVERIFY2(took >= 300, QByteArray::number(took));
+            // The wake-up is kept for the next wakeable wait.
+            clock.restart();
+            QVERIFY(!io.WaitForInput(300, true));
+            QVERIFY(clock.elapsed() < 250);
+        }
+    }
+
+    // Input ends any wait.
+    std::thread writer([&pty] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pty.Write("\x0B");
+    });
+    QVERIFY(io.WaitForInput(2000, false));
+    writer.join();
+}
+
+void TestBusIo::vanishingPortEndsTheWait()
+{
+    TestPty pty;
+    TMy485Comm comm;
+    comm.SetPortName(pty.Path());
+    QVERIFY(comm.Open());
+    TBusIo io(comm);
+
+    std::thread unplug([&pty] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pty.CloseMaster();
+    });
+    bool lost = false;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        io.WaitForInput(2000, true);
+    } catch (const TPortLost &) {
+        lost = true;
+    }
+    unplug.join();
+    QVERIFY(lost);
+    QVERIFY(clock.elapsed() < 1500);
+    QVERIFY(!comm.Opened());
+
+    // Sending on the lost port reports it too.
+    bool sendLost = false;
+    try {
+        io.Send("\x0A");
+    } catch (const TPortLost &) {
+        sendLost = true;
+    }
+    QVERIFY(sendLost);
+}
+
+QTEST_GUILESS_MAIN(TestBusIo)
+#include "tst_busio.moc"
