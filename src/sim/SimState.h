@@ -12,6 +12,7 @@ struct SimMonitor {
     bool online = false;
     int standbyRaw = 0; // 10-bit raw readings reported by 0x97
     int workRaw = 0;
+    bool operator==(const SimMonitor &) const = default;
 };
 
 struct SimCallEntry {
