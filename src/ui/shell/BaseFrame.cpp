@@ -1,0 +1,6 @@
+#include "ui/shell/BaseFrame.h"
+
+TBaseFrame::TBaseFrame(QWidget *owner) : QWidget(owner)
+{
+    resize(320, 240);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "util/DialogSeam.h"
+
+// Shows the program's messages and file questions with real Qt dialogs, owned
+// by the active window (or the main window when none is active).
+class QtDialogPresenter : public IDialogPresenter {
+public:
+    MsgResult showMessage(const MsgRequest &request) override;
+    QString askFileName(const FileRequest &request) override;
+};
