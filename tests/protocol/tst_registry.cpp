@@ -1,4 +1,6 @@
+#include "protocol/CardCmds.h"
 #include "protocol/DeviceCmd.h"
+#include "protocol/DiagCmds.h"
 #include "protocol/Frame.h"
 #include "protocol/InfoCmds.h"
 
@@ -58,18 +60,16 @@ private slots:
         QCOMPARE(TDeviceCmdManager::CmdKey(type, quint8(code)), key);
     }
 
-    // Registrations come in protocol order, each key once, and none that the
-    // protocol does not have.
+    // Every class of the protocol, in protocol order, each key once.
     void registrationsInProtocolOrder()
     {
-        qsizetype next = 0;
-        const qsizetype all = sizeof(AllKeys) / sizeof(AllKeys[0]);
-        for (const TCmdClassEntry &e : CmdManager.Entries()) {
-            while (next < all && e.Key != QLatin1String(AllKeys[next]))
-                ++next;
-            QVERIFY2(next < all, qPrintable(e.Key + " out of order or unknown"));
-            ++next;
-        }
+        QStringList registered;
+        for (const TCmdClassEntry &e : CmdManager.Entries())
+            registered << e.Key;
+        QStringList expected;
+        for (const char *key : AllKeys)
+            expected << QLatin1String(key);
+        QCOMPARE(registered, expected);
     }
 
     // A new object of every registered class carries its code and defaults.
@@ -107,6 +107,10 @@ private slots:
                              << std::optional<std::type_index>(typeid(TDeviceCmd_39_S));
         QTest::newRow("R40 none") << "R" << 0x40 << none;
         QTest::newRow("S91 none") << "S" << 0x91 << none;
+        QTest::newRow("R91") << "R" << 0x91
+                             << std::optional<std::type_index>(typeid(TDeviceCmd_91_R));
+        QTest::newRow("SC4") << "S" << 0xC4
+                             << std::optional<std::type_index>(typeid(TDeviceCmd_C4_S));
         QTest::newRow("RB0 none") << "R" << 0xB0 << none;
         QTest::newRow("SB1 none") << "S" << 0xB1 << none;
         QTest::newRow("lower-case type") << "s" << 0x31 << none;
@@ -127,6 +131,11 @@ private slots:
         QCOMPARE(int(TDeviceCmd_Ret().CmdCode), 0);
         QCOMPARE(int(TDeviceCmd_39_S().CmdCode), 0x39);
         QCOMPARE(int(NewCmd<TDeviceCmd_31_S>()->CmdCode), 0x31);
+        const TDeviceCmd_C4_S c4;
+        QCOMPARE(int(c4.CmdCode), 0xC4);
+        QCOMPARE(c4.ParamVer, '0');
+        QCOMPARE(c4.TimeOutLen, 2000);
+        QCOMPARE(c4.WantReturnData, false);
     }
 
     // The first matching entry wins, both ways.
