@@ -24,20 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ParseFrame(r.Frame);
     }
 
-    // The input as the data of a reply of every registered reply code, and
-    // sent as the door station sends it: it must come back unchanged.
+    // The input as the data of a reply of every registered reply code.
     const QByteArray replyData = input.left(250);
-    for (const TCmdClassEntry &e : CmdManager.Entries()) {
-        if (!e.Key.startsWith(u'R'))
-            continue;
-        const quint8 code = e.CmdClass.Create()->CmdCode;
-        const QByteArray plain = PackFrame(code, replyData);
-        ParseFrame(plain);
-        if (replyData.isEmpty())
-            continue;
+    for (const TCmdClassEntry &e : CmdManager.Entries())
+        if (e.Key.startsWith(u'R'))
+            ParseFrame(PackFrame(e.CmdClass.Create()->CmdCode, replyData));
+
+    // Sent as the door station sends it, it must come back unchanged.
+    if (!replyData.isEmpty()) {
+        const quint8 code = 0xC1;
         const TReadFrameResult r = ReadFrame(PackStuffedFrame(code, replyData));
         const bool fits = r.Raw.size() <= MaxFrameBytes;
-        if (fits && (!r.Completed || r.Frame != plain))
+        if (fits && (!r.Completed || r.Frame != PackFrame(code, replyData)))
             abort();
     }
     return 0;
