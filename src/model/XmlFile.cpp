@@ -222,14 +222,8 @@ QByteArray DocumentWriter::fileBytes()
 
 void WriteAtomically(const QString &fileName, const QByteArray &data)
 {
-    // The new file replaces the old one by renaming, which would succeed over
-    // a read-only file; refuse what could not be opened for writing.
-    QFile existing(fileName);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw TextError(FileErrorText(fileName, existing.errorString()));
-        existing.close();
-    }
+    // QSaveFile writes a temporary file and renames it over the target; it
+    // refuses an existing target that is not writable.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw TextError(FileErrorText(fileName, file.errorString()));

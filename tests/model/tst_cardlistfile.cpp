@@ -222,8 +222,8 @@ private slots:
              {"CardOwner=\"Smith\"", "CardOwner=\"&e;\""}},
             false);
         row("deep nesting",
-            {{"\t</AccessControl>", QString("<x>").repeated(5000) + QString("</x>").repeated(5000) +
-                                        "\n\t</AccessControl>"}},
+            {{"\t</AccessControl>", "\t</AccessControl>\n" + QString("<x>").repeated(5000) +
+                                        QString("</x>").repeated(5000)}},
             false);
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("invalid UTF-8")
