@@ -19,10 +19,7 @@ void TTraceCapture::Start()
 QList<TTraceRow> TTraceCapture::Collect()
 {
     QList<TTraceRow> added;
-    for (const auto &record : m_queue.Fetch()) {
-        const auto *r = dynamic_cast<const TDeviceCmd_91_R *>(record.get());
-        if (!r)
-            continue;
+    for (const auto &r : m_queue.Fetch()) {
         TTraceRow row;
         row.No = int(m_rows.size()) + 1;
         row.TraceTime = r->CmdTime;
