@@ -28,10 +28,15 @@ private:
 // installer tags, card summary, name list and call table. The record owns its
 // lists and their items by value.
 //
-// File errors are thrown: KeyedError("APP_InvalidFile") for a device file that
-// is not a valid device file, KeyedError("APP_InvalidFile") for a card file
-// without its Root/AccessControl, and TextError (naming the file and the
-// reason) for anything the system or the XML parser reports.
+// File errors are thrown, never shown here:
+// - device file: KeyedError("APP_InvalidFile") when the content is not a valid
+//   device file (not well-formed, larger than MaxFileSize, a missing element,
+//   another device type, an integer attribute missing or not decimal);
+// - card file: KeyedError("APP_InvalidFile") when Root or AccessControl is
+//   missing; TextError for malformed XML, a missing attribute or a file larger
+//   than MaxFileSize;
+// - both: TextError when the system cannot read or write the file.
+// Every TextError reads "<file>\n<reason>".
 class TDevice_KSV50 : public TBaseDeviceItem {
 public:
     TDevice_KSV50();
