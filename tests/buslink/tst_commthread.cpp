@@ -1,0 +1,509 @@
+// The communication thread and ExecuteCmd against the simulated door station on a
+// pseudo terminal, and against crafted bus traffic on a bare one.
+#include "TestPty.h"
+
+#include "buslink/RS485CommThread.h"
+#include "protocol/DiagCmds.h"
+#include "protocol/Frame.h"
+#include "protocol/InfoCmds.h"
+#include "sim/SimWire.h"
+#include "sim/SimulatorHost.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <thread>
+
+namespace {
+
+// A communication thread with its own log and trace queue, watching a port.
+class Link : public QObject {
+public:
+    explicit Link(const QString &port, bool detectDev = true)
+    {
+        thread.SetPortName(port);
+        thread.SetDetectDev(detectDev);
+        connect(
+            &thread, &TRS485CommThread::WM_NewDevice, this,
+            [this](std::shared_ptr<TDeviceCmd_37_R> reply) { newDevices.append(reply); },
+            Qt::QueuedConnection);
+    }
+    ~Link() override
+    {
+        thread.Stop();
+        thread.wait();
+    }
+    bool linkedTo(const QString &model) const
+    {
+        const TLinkState s = thread.LinkState();
+        return s.Connected && s.DeviceLinked && s.DeviceType == model;
+    }
+    // Log lines since the last look, without their time stamps.
+    QStringList bytesLogged()
+    {
+        QStringList out;
+        for (const QString &line : log.Fetch()) {
+            out.append(line.section(QStringLiteral(":   "), 1));
+        }
+        return out;
+    }
+
+    TCommLog log;
+    TTraceQueue trace;
+    TRS485CommThread thread{log, trace};
+    QList<std::shared_ptr<TDeviceCmd_37_R>> newDevices;
+};
+
+template <class Cmd>
+TCmdExecuteResult Execute(TRS485CommThread &thread, bool wantReturn, int timeOut = 2000)
+{
+    Cmd cmd;
+    cmd.WantReturnData = wantReturn;
+    cmd.TimeOutLen = timeOut;
+    cmd.DoPacking();
+    return thread.ExecuteCmd(cmd);
+}
+
+int Executed(SimulatorHost &host, quint8 code)
+{
+    return host.stats().executed.value(code);
+}
+
+qint64 ProcessCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
+
+const QByteArray PcAck = QByteArray::fromHex("02B13031304403");
+
+} // namespace
+
+class TestCommThread : public QObject {
+    Q_OBJECT
+private slots:
+    void findsTheDeviceAndAsksItsModelOnce();
+    void executesCommands_data();
+    void executesCommands();
+    void deviceThatDropsOffIsAskedAgainWhenItReturns();
+    void noPollsWhileTracing();
+    void traceRecordsQueuedOnlyWhileTracing();
+    void incomingFrames_data();
+    void incomingFrames();
+    void unacknowledgedTries_data();
+    void unacknowledgedTries();
+    void abandonedCommandNeverReachesTheNextOne_data();
+    void abandonedCommandNeverReachesTheNextOne();
+    void commandsExpireWithoutALink_data();
+    void commandsExpireWithoutALink();
+    void portVanishesAndIsReopened();
+};
+
+void TestCommThread::findsTheDeviceAndAsksItsModelOnce()
+{
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    Link link(host.portName());
+    link.thread.start();
+
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_COMPARE(link.newDevices.size(), 1);
+    QCOMPARE(link.newDevices[0]->Modal, QString("KSV50"));
+    QVERIFY(link.thread.IsRunning());
+    QVERIFY(link.thread.PortError().isEmpty());
+
+    // Later link checks find it again but do not ask again.
+    QTest::qWait(1300);
+    QCOMPARE(Executed(host, 0x37), 1);
+    QCOMPARE(link.newDevices.size(), 1);
+    QVERIFY(link.linkedTo("KSV50"));
+
+    // Every logged line is "<tick>:   <hex>"; the link checks show as 0A / 0B.
+    const QStringList lines = link.log.Fetch();
+    static const QRegularExpression format(QStringLiteral("^\\d+:   ([0-9A-F]{2})+$"));
+    for (const QString &line : lines) {
+        QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
+    }
+    QVERIFY(lines.filter(QRegularExpression(":   0A$")).size() >= 2);
+    QVERIFY(lines.filter(QRegularExpression(":   0B$")).size() >= 2);
+    QVERIFY(lines.contains(QRegularExpression(":   02373031304[0-9A-F]03$")) ||
+            lines.filter(QStringLiteral(":   0237303130CA03")).size() == 1);
+}
+
+void TestCommThread::executesCommands_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("wantReturn");
+    QTest::addColumn<bool>("replyObject");
+
+    QTest::newRow("read identity, reply wanted") << 0x31 << true << true;
+    QTest::newRow("read model, reply not wanted") << 0x37 << false << false;
+    QTest::newRow("write basic parameters, acknowledged only") << 0x30 << false << false;
+}
+
+void TestCommThread::executesCommands()
+{
+    QFETCH(int, which);
+    QFETCH(bool, wantReturn);
+    QFETCH(bool, replyObject);
+
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    Link link(host.portName());
+    link.thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+
+    std::unique_ptr<TBaseDeviceCmd> cmd;
+    if (which == 0x31) {
+        cmd = std::make_unique<TDeviceCmd_31_S>();
+    } else if (which == 0x37) {
+        cmd = std::make_unique<TDeviceCmd_37_S>();
+    } else {
+        auto write = std::make_unique<TDeviceCmd_30_S>();
+        write->ParamVer = '1';
+        write->MonTime = 30;
+        cmd = std::move(write);
+    }
+    cmd->WantReturnData = wantReturn;
+    cmd->DoPacking();
+    const TCmdExecuteResult r = link.thread.ExecuteCmd(*cmd);
+    QVERIFY(r.ExecuteSucc);
+    QVERIFY(!r.ExecuteTimeOut);
+    QVERIFY(r.ErrorStr.isEmpty());
+    QCOMPARE(bool(r.ReturnCmd), replyObject);
+    if (which == 0x31) {
+        auto *reply = dynamic_cast<TDeviceCmd_31_R *>(r.ReturnCmd.get());
+        QVERIFY(reply);
+        QCOMPARE(reply->Modal, QString("KSV50"));
+    }
+    QCOMPARE(Executed(host, quint8(which)), which == 0x37 ? 2 : 1);
+    QCOMPARE(link.thread.CommandSlot().Snapshot().CacheState, ccsNone);
+
+    // The command went out right after a poll answered ready.
+    const QStringList sent = link.bytesLogged();
+    const int frameLine =
+        int(sent.lastIndexOf(QString::fromLatin1(PackFrame(*cmd).toHex().toUpper())));
+    QVERIFY(frameLine >= 2);
+    QCOMPARE(sent[frameLine - 2], QString("0A"));
+    QCOMPARE(sent[frameLine - 1], QString("0B"));
+}
+
+void TestCommThread::deviceThatDropsOffIsAskedAgainWhenItReturns()
+{
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    Link link(host.portName());
+    link.thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_COMPARE(link.newDevices.size(), 1);
+
+    host.access([](Ksv50Simulator &sim, qint64 now) { sim.faults().offlineUntilMs = now + 2000; });
+    link.bytesLogged();
+    QTRY_VERIFY_WITH_TIMEOUT(!link.thread.DeviceLinked(), 2000);
+    // One link check of five unanswered polls was enough.
+    const QStringList sinceOffline = link.bytesLogged();
+    const qsizetype lastReady = sinceOffline.lastIndexOf(QStringLiteral("0B"));
+    QCOMPARE(sinceOffline.mid(lastReady + 1), QStringList(5, QStringLiteral("0A")));
+    QVERIFY(link.thread.Connected());
+
+    // Back on the bus: linked again and asked for its model again.
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 4000);
+    QTRY_COMPARE(link.newDevices.size(), 2);
+    QCOMPARE(Executed(host, 0x37), 2);
+}
+
+void TestCommThread::noPollsWhileTracing()
+{
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    Link link(host.portName());
+    link.thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+
+    link.thread.SetTracing(true);
+    QTest::qWait(100); // a link check under way ends first
+    const SimStats before = host.stats();
+    link.bytesLogged();
+    // Even a silent device stays linked: nobody checks.
+    host.access([](Ksv50Simulator &sim, qint64 now) { sim.faults().offlineUntilMs = now + 1500; });
+    QTest::qWait(1300);
+    const SimStats after = host.stats();
+    QCOMPARE(after.pollsAnswered + after.pollsIgnored, before.pollsAnswered + before.pollsIgnored);
+    QVERIFY(!link.bytesLogged().contains(QStringLiteral("0A")));
+    QVERIFY(link.thread.DeviceLinked());
+
+    link.thread.SetTracing(false);
+    QStringList logged;
+    QTRY_VERIFY((logged += link.bytesLogged()).contains(QStringLiteral("0A")));
+}
+
+void TestCommThread::traceRecordsQueuedOnlyWhileTracing()
+{
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    Link link(host.portName());
+    link.thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+
+    // The door station traces; the PC does not listen yet.
+    QVERIFY(Execute<TDeviceCmd_90_S>(link.thread, false).ExecuteSucc);
+    QTRY_VERIFY(host.stats().traceRecordsSent >= 2);
+    QVERIFY(link.trace.Fetch().empty());
+    const int acksBefore = host.stats().pcAcks;
+
+    link.thread.SetTracing(true);
+    TTraceQueue::TRecords records;
+    auto fetched = [&] {
+        for (auto &record : link.trace.Fetch()) {
+            records.push_back(std::move(record));
+        }
+        return records.size();
+    };
+    QTRY_VERIFY(fetched() >= 2);
+    for (const auto &record : records) {
+        QCOMPARE(record->CmdCode, quint8(0x91));
+    }
+    // Trace records are never acknowledged.
+    QCOMPARE(host.stats().pcAcks, acksBefore);
+
+    link.thread.SetTracing(false);
+    QVERIFY(Execute<TDeviceCmd_92_S>(link.thread, false).ExecuteSucc);
+    link.trace.Clear();
+    QTest::qWait(300);
+    QVERIFY(link.trace.Fetch().empty());
+}
+
+// What the thread does with bus traffic nobody waits for.
+void TestCommThread::incomingFrames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("acknowledged");
+
+    QTest::newRow("reply with an unexpected code")
+        << SimWire::DeviceFrame(0x31, QByteArray(54, '0')) << true;
+    QTest::newRow("model reply nobody asked for")
+        << SimWire::DeviceFrame(0x37, "0KSV50     ") << true;
+    QTest::newRow("device acknowledgement outside a send") << SimWire::AckFrame() << false;
+    QTest::newRow("trace record while not tracing")
+        << SimWire::DeviceFrame(0x91, QByteArray::fromHex("30303132333435")) << false;
+    QTest::newRow("wrong checksum") << SimWire::DeviceFrame(0x31, "01", true) << false;
+    QTest::newRow("stray ready byte") << QByteArray("\x0B") << false;
+}
+
+void TestCommThread::incomingFrames()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, acknowledged);
+
+    TestPty pty;
+    Link link(pty.Path(), false); // no link checks: the line carries only what the test sends
+    link.thread.start();
+    QTRY_VERIFY(link.thread.Connected());
+
+    pty.Write(bytes);
+    QCOMPARE(pty.Read(300), acknowledged ? PcAck : QByteArray());
+    // Logged as received, in one line, then the acknowledgement if one was sent.
+    const QStringList logged = link.bytesLogged();
+    QCOMPARE(logged.value(0), QString::fromLatin1(bytes.toHex().toUpper()));
+    QCOMPARE(logged.size(), acknowledged ? 2 : 1);
+
+    // Dropped: no new device, no trace record, nothing in the slot.
+    QTest::qWait(50);
+    QVERIFY(link.newDevices.isEmpty());
+    QVERIFY(link.thread.DeviceType().isEmpty());
+    QVERIFY(link.trace.Fetch().empty());
+    QCOMPARE(link.thread.CommandSlot().Snapshot().CacheState, ccsNone);
+}
+
+void TestCommThread::unacknowledgedTries_data()
+{
+    QTest::addColumn<int>("lostFrames");
+    QTest::addColumn<bool>("wantReturn");
+    QTest::addColumn<bool>("succeeds");
+
+    QTest::newRow("never acknowledged") << 3 << true << false;
+    QTest::newRow("acknowledged on the second try") << 1 << true << true;
+    QTest::newRow("acknowledged on the third try, reply wanted") << 2 << true << false;
+    QTest::newRow("acknowledged on the third try, no reply wanted") << 2 << false << true;
+}
+
+void TestCommThread::unacknowledgedTries()
+{
+    QFETCH(int, lostFrames);
+    QFETCH(bool, wantReturn);
+    QFETCH(bool, succeeds);
+
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    Link link(host.portName());
+    link.thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    host.access([=](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = lostFrames; });
+    const int framesBefore = host.stats().framesReceived;
+    link.log.Fetch();
+
+    const TCmdExecuteResult r = Execute<TDeviceCmd_31_S>(link.thread, wantReturn, 3000);
+    QCOMPARE(r.ExecuteSucc, succeeds);
+    QCOMPARE(r.ExecuteTimeOut, !succeeds);
+    QCOMPARE(bool(r.ReturnCmd), succeeds && wantReturn);
+    QVERIFY(r.ErrorStr.isEmpty());
+    const int tries = std::min(lostFrames + 1, 3);
+    QCOMPARE(host.stats().framesReceived - framesBefore, tries);
+    QCOMPARE(Executed(host, 0x31), lostFrames < 3 ? 1 : 0);
+
+    // Each try follows a ready answer to a poll, at least 100 ms after the last.
+    const QStringList lines = link.log.Fetch();
+    QList<uint> sendTicks;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].section(":   ", 1) == QLatin1String("0231303130C403")) {
+            QVERIFY(i >= 2);
+            QCOMPARE(lines[i - 2].section(":   ", 1), QString("0A"));
+            QCOMPARE(lines[i - 1].section(":   ", 1), QString("0B"));
+            sendTicks.append(lines[i].section(':', 0, 0).toUInt());
+        }
+    }
+    QCOMPARE(sendTicks.size(), tries);
+    for (qsizetype i = 1; i < sendTicks.size(); ++i) {
+        QVERIFY(sendTicks[i] - sendTicks[i - 1] >= 100);
+    }
+}
+
+// ExecuteCmd gives up on a command that went out late while the thread still
+// awaits its reply. Neither that reply nor the end of that wait may be taken for
+// the command placed next.
+void TestCommThread::abandonedCommandNeverReachesTheNextOne_data()
+{
+    QTest::addColumn<bool>("lateReply");
+    QTest::newRow("late reply") << true;
+    QTest::newRow("late expiry") << false;
+}
+
+void TestCommThread::abandonedCommandNeverReachesTheNextOne()
+{
+    QFETCH(bool, lateReply);
+
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    Link link(host.portName());
+    link.thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+
+    // Without link checks the device stays linked while it ignores the polls
+    // before the command; it answers them again 3 s after the command was placed.
+    link.thread.SetDetectDev(false);
+    QTest::qWait(400);
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().ignorePolls = true; });
+    std::thread recover([&host, lateReply] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        host.access([lateReply](Ksv50Simulator &sim, qint64) {
+            sim.faults().ignorePolls = false;
+            if (lateReply) {
+                sim.faults().nextReplyDelayMs = 3500; // after the caller gave up at 6 s
+            } else {
+                sim.faults().droppedReplies = 1;
+            }
+        });
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    // Sent at about 3 s; the thread awaits its reply until about 7 s.
+    const TCmdExecuteResult first = Execute<TDeviceCmd_31_S>(link.thread, true, 4000);
+    const qint64 gaveUp = clock.elapsed();
+    recover.join();
+    QVERIFY(first.ExecuteTimeOut);
+    QVERIFY(!first.ReturnCmd);
+    QVERIFY2(gaveUp >= 6000, QByteArray::number(gaveUp));
+    QCOMPARE(Executed(host, 0x31), 1); // it did go out
+
+    const TCmdExecuteResult next = Execute<TDeviceCmd_37_S>(link.thread, true, 4000);
+    QVERIFY(next.ExecuteSucc);
+    QVERIFY(dynamic_cast<TDeviceCmd_37_R *>(next.ReturnCmd.get()));
+    QVERIFY2(clock.elapsed() < 6500, QByteArray::number(clock.elapsed())); // not after 7 s
+    QCOMPARE(Executed(host, 0x37), 2);
+
+    // The late reply arrives meanwhile and is acknowledged and dropped.
+    if (lateReply) {
+        QTRY_VERIFY_WITH_TIMEOUT(host.stats().pcAcks >= 3, 3000);
+    }
+    const TCmdExecuteResult third = Execute<TDeviceCmd_31_S>(link.thread, true, 2000);
+    QVERIFY(third.ExecuteSucc);
+    QVERIFY(dynamic_cast<TDeviceCmd_31_R *>(third.ReturnCmd.get()));
+}
+
+void TestCommThread::commandsExpireWithoutALink_data()
+{
+    QTest::addColumn<bool>("threadRuns");
+    QTest::addColumn<int>("timeOut");
+    QTest::addColumn<int>("atLeast");
+    QTest::addColumn<int>("below");
+
+    QTest::newRow("port absent: the command's own time-out") << true << 300 << 300 << 1500;
+    QTest::newRow("no thread at all: time-out plus 2 s") << false << 100 << 2100 << 3500;
+}
+
+void TestCommThread::commandsExpireWithoutALink()
+{
+    QFETCH(bool, threadRuns);
+    QFETCH(int, timeOut);
+    QFETCH(int, atLeast);
+    QFETCH(int, below);
+
+    QTemporaryDir dir;
+    Link link(dir.filePath("absent"));
+    if (threadRuns) {
+        link.thread.start();
+        QTRY_VERIFY(!link.thread.PortError().isEmpty());
+        QVERIFY(link.thread.PortError().contains(dir.filePath("absent")));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const TCmdExecuteResult r = Execute<TDeviceCmd_31_S>(link.thread, true, timeOut);
+    const qint64 took = clock.elapsed();
+    QVERIFY(r.ExecuteTimeOut);
+    QVERIFY(!r.ExecuteSucc);
+    QVERIFY(!r.ReturnCmd);
+    QVERIFY(r.ErrorStr.isEmpty());
+    QVERIFY2(took >= atLeast && took < below, QByteArray::number(took));
+    QVERIFY(!link.thread.Connected());
+}
+
+void TestCommThread::portVanishesAndIsReopened()
+{
+    // The thread opens a fixed name; the device behind it goes and comes back.
+    QTemporaryDir dir;
+    const QString port = dir.filePath("ttyBus");
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    QVERIFY(QFile::link(host.portName(), port));
+    Link link(port);
+    link.thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+
+    host.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!link.thread.Connected(), 1500);
+    QTRY_VERIFY(!link.thread.PortError().isEmpty());
+    // Absent: the thread retries at a bounded rate instead of spinning.
+    const qint64 cpuBefore = ProcessCpuMs();
+    QTest::qWait(1000);
+    const qint64 cpu = ProcessCpuMs() - cpuBefore;
+    QVERIFY2(cpu < 500, QByteArray::number(cpu));
+
+    QVERIFY(host.startPty());
+    QVERIFY(QFile::remove(port));
+    QVERIFY(QFile::link(host.portName(), port));
+    QTRY_VERIFY_WITH_TIMEOUT(link.thread.Connected(), 2000);
+    QVERIFY(link.thread.PortError().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QVERIFY(Execute<TDeviceCmd_31_S>(link.thread, true).ExecuteSucc);
+}
+
+QTEST_GUILESS_MAIN(TestCommThread)
+#include "tst_commthread.moc"
