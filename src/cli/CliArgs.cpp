@@ -1,0 +1,145 @@
+#include "cli/CliArgs.h"
+
+#include <QSet>
+
+namespace {
+[[noreturn]] void usage(const QString &text)
+{
+    throw TUsageError{text};
+}
+
+int number(const QString &option, const QString &value, int minimum)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < minimum)
+        usage(QStringLiteral("%1 needs a whole number of at least %2, not \"%3\"")
+                  .arg(option)
+                  .arg(minimum)
+                  .arg(value));
+    return n;
+}
+
+QString takeValue(const QStringList &args, int &i)
+{
+    if (i + 1 >= args.size())
+        usage(QStringLiteral("%1 needs a value").arg(args.at(i)));
+    return args.at(++i);
+}
+
+struct CommandShape {
+    const char *name;
+    int minOperands;
+    int maxOperands; // -1: any number
+    bool out;        // accepts --out
+};
+
+const CommandShape shapes[] = {
+    {"status", 0, 0, false},       {"upload", 0, 0, true},         {"download", 1, 1, false},
+    {"cards info", 0, 0, false},   {"cards backup", 1, 1, false},  {"cards restore", 1, 1, false},
+    {"cards add", 2, 2, false},    {"cards delete", 1, -1, false}, {"cards clear", 0, 0, false},
+    {"cards master", 2, 2, false}, {"check online", 2, 2, true},   {"check diagnose", 2, 2, true},
+    {"trace", 0, 0, true},
+};
+
+const CommandShape *findShape(const QString &command)
+{
+    for (const CommandShape &shape : shapes) {
+        if (command == QLatin1String(shape.name))
+            return &shape;
+    }
+    return nullptr;
+}
+} // namespace
+
+TCliArgs ParseCliArgs(const QStringList &args)
+{
+    TCliArgs result;
+    int i = 0;
+    // Global options come before the command.
+    for (; i < args.size() && args.at(i).startsWith(QLatin1String("--")); ++i) {
+        const QString &option = args.at(i);
+        if (option == QLatin1String("--port"))
+            result.Port = takeValue(args, i);
+        else if (option == QLatin1String("--wait"))
+            result.WaitSeconds = number(option, takeValue(args, i), 0);
+        else if (option == QLatin1String("--quiet"))
+            result.Quiet = true;
+        else
+            usage(QStringLiteral("unknown option %1").arg(option));
+    }
+    if (i >= args.size())
+        usage(QStringLiteral("no command given"));
+
+    QString command = args.at(i++);
+    if (command == QLatin1String("cards") || command == QLatin1String("check")) {
+        if (i >= args.size())
+            usage(QStringLiteral("\"%1\" needs a sub-command").arg(command));
+        command += u' ' + args.at(i++);
+    }
+    const CommandShape *shape = findShape(command);
+    if (!shape)
+        usage(QStringLiteral("unknown command \"%1\"").arg(command));
+    result.Command = command;
+
+    for (; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--out") && shape->out) {
+            result.OutFile = takeValue(args, i);
+        } else if (arg == QLatin1String("--only") && command == QLatin1String("download")) {
+            static const QSet<QString> parts{"params", "adv", "tags", "rooms"};
+            result.Only = takeValue(args, i).split(u',', Qt::SkipEmptyParts);
+            if (result.Only.isEmpty())
+                usage(QStringLiteral("--only needs at least one of params,adv,tags,rooms"));
+            for (const QString &part : std::as_const(result.Only)) {
+                if (!parts.contains(part))
+                    usage(QStringLiteral("--only: unknown part \"%1\" (params, adv, tags, rooms)")
+                              .arg(part));
+            }
+        } else if (arg == QLatin1String("--seconds") && command == QLatin1String("trace")) {
+            result.Seconds = number(arg, takeValue(args, i), 1);
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            usage(QStringLiteral("\"%1\" does not take the option %2").arg(command, arg));
+        } else {
+            result.Operands << arg;
+        }
+    }
+    const int n = int(result.Operands.size());
+    if (n < shape->minOperands || (shape->maxOperands >= 0 && n > shape->maxOperands))
+        usage(QStringLiteral("wrong number of arguments for \"%1\"").arg(command));
+    if (command == QLatin1String("upload") && result.OutFile.isEmpty())
+        usage(QStringLiteral("upload needs --out FILE.ddx"));
+    if (command == QLatin1String("trace") && result.Seconds < 0)
+        usage(QStringLiteral("trace needs --seconds N"));
+    if (command.startsWith(QLatin1String("check "))) {
+        const int start = number(QStringLiteral("START"), result.Operands.at(0), 1);
+        const int end = number(QStringLiteral("END"), result.Operands.at(1), 1);
+        if (start > 32 || end > 32)
+            usage(QStringLiteral("addresses run from 1 to 32"));
+    }
+    return result;
+}
+
+QString CliUsageText()
+{
+    return QStringLiteral(
+        "usage: ksv50ctl [--port PORT] [--wait SECONDS] [--quiet] COMMAND [ARGS...]\n"
+        "\n"
+        "commands:\n"
+        "  status                                 port, link and model of the door station\n"
+        "  upload --out FILE.ddx                  read everything and save a device file\n"
+        "  download FILE.ddx [--only params,adv,tags,rooms]\n"
+        "                                         write a device file's settings\n"
+        "  cards info                             access support, card count, master cards\n"
+        "  cards backup FILE.acd                  read all cards into a card file\n"
+        "  cards restore FILE.acd                 replace the device's cards by a card file\n"
+        "  cards add CARDNO USERCODE              add one card\n"
+        "  cards delete CARDNO...                 delete cards\n"
+        "  cards clear                            delete all user cards\n"
+        "  cards master ADDCARD DELCARD           set both master cards\n"
+        "  check online START END [--out FILE.TXT]    which monitors answer\n"
+        "  check diagnose START END [--out FILE.TXT]  the same with their voltages\n"
+        "  trace --seconds N [--out FILE.TXT]     record the bus traffic for N seconds\n"
+        "\n"
+        "exit status: 0 success, 1 the device operation failed, 2 usage or file error\n");
+}

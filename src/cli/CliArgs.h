@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The parsed command line of ksv50ctl:
+//   ksv50ctl [--port PORT] [--wait SECONDS] [--quiet] COMMAND [ARGS...]
+struct TCliArgs {
+    QString Port;        // empty: the port of Config.xml
+    int WaitSeconds = 5; // how long to wait for a linked KSV50
+    bool Quiet = false;
+
+    // "status", "upload", "download", "cards info", "cards backup", ...,
+    // "check online", "check diagnose", "trace".
+    QString Command;
+    QStringList Operands; // positional arguments after the command
+    QString OutFile;      // --out
+    QStringList Only;     // --only params,adv,tags,rooms (download)
+    int Seconds = -1;     // --seconds (trace)
+};
+
+// Thrown for a malformed command line; the text says what is wrong.
+struct TUsageError {
+    QString Text;
+};
+
+// Parses the arguments after the program name. Throws TUsageError.
+TCliArgs ParseCliArgs(const QStringList &args);
+
+QString CliUsageText();

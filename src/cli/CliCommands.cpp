@@ -1,0 +1,305 @@
+#include "cli/CliCommands.h"
+
+#include "cli/CliProgress.h"
+#include "i18n/StringTable.h"
+#include "model/DeviceData.h"
+#include "operations/CardOps.h"
+#include "operations/DebugOps.h"
+#include "operations/DownloadOps.h"
+#include "operations/RoomTable.h"
+#include "operations/TraceOps.h"
+#include "operations/UploadOps.h"
+#include "util/Errors.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+constexpr int TraceTickMs = 100;
+
+bool isKsv50(const QString &deviceType)
+{
+    return deviceType.startsWith(QLatin1String("KSV50"));
+}
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *keyed = dynamic_cast<const KeyedError *>(&e))
+        return keyed->text();
+    if (const auto *text = dynamic_cast<const TextError *>(&e))
+        return text->text();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Runs a step against the door station: any failure ends the command with exit 1.
+template <class F> auto deviceStep(F &&step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const TCliFailure &) {
+        throw;
+    } catch (const SilentAbort &) {
+        throw TCliFailure{CliDeviceFailed, QString()};
+    } catch (const std::exception &e) {
+        throw TCliFailure{CliDeviceFailed, messageOf(e)};
+    }
+}
+
+// Runs a step that reads or writes a file: any failure ends the command with
+// exit 2 and a message that names the file.
+template <class F> auto fileStep(const QString &fileName, F &&step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const std::exception &e) {
+        QString text = messageOf(e);
+        if (!text.contains(fileName))
+            text = QStringLiteral("%1: %2").arg(fileName, text);
+        throw TCliFailure{CliUsageOrFile, text};
+    }
+}
+
+void requireExistingFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw TCliFailure{CliUsageOrFile, QStringLiteral("%1: no such file").arg(fileName)};
+    if (!info.isFile() || !info.isReadable())
+        throw TCliFailure{CliUsageOrFile, QStringLiteral("%1: cannot be read").arg(fileName)};
+}
+
+void printDone(QTextStream &out, const char *key)
+{
+    out << LangText(QString::fromLatin1(key)) << Qt::endl;
+}
+
+TCliExit runUpload(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
+{
+    TDevice_KSV50 device;
+    TCliProgressBar bar(args.Quiet);
+    deviceStep([&] { UploadAll(executor, device, bar.Progress()); });
+    fileStep(args.OutFile, [&] { device.SaveToFile(args.OutFile); });
+    printDone(out, "APP_UploadSucc");
+    return CliSuccess;
+}
+
+TCliExit runDownload(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
+{
+    const QString fileName = args.Operands.at(0);
+    requireExistingFile(fileName);
+    TDevice_KSV50 device;
+    fileStep(fileName, [&] { device.LoadFromFile(fileName); });
+    const QStringList parts =
+        args.Only.isEmpty() ? QStringList{"params", "adv", "tags", "rooms"} : args.Only;
+    // The parts always go in this order, however --only lists them.
+    if (parts.contains(QLatin1String("params")))
+        deviceStep([&] { DownloadParams(executor, device); });
+    if (parts.contains(QLatin1String("adv"))) {
+        // A device file carries no unlock codes, input mode or room table mode;
+        // the door station keeps its own, read just before.
+        deviceStep([&] {
+            TDevice_KSV50 current;
+            TProgress quiet;
+            UploadAdvParams(executor, current, quiet);
+            device.SetUnlockcode1(current.Unlockcode1());
+            device.SetUnlockcode2(current.Unlockcode2());
+            device.SetInputMode(current.InputMode());
+            device.SetRoomTableMode(current.RoomTableMode());
+            DownloadAdvParams(executor, device);
+        });
+    }
+    if (parts.contains(QLatin1String("tags")))
+        deviceStep([&] { DownloadTags(executor, device); });
+    if (parts.contains(QLatin1String("rooms"))) {
+        // The lists pass through the room table's 32 rows, as in the window program.
+        QList<TRoomRow> rows = InitRoomRows();
+        ShowNameListRows(rows, device.NameList());
+        ShowCallTableRows(rows, device.CallTableList());
+        QList<TNameListItem> names = CollectNameListRows(rows);
+        QList<TCallTableItem> calls = CollectCallTableRows(rows);
+        device.SetNameList(names);
+        device.SetCallTableList(calls);
+        TCliProgressBar bar(args.Quiet);
+        deviceStep([&] { DownloadRoomTable(executor, device, bar.Progress()); });
+    }
+    printDone(out, "APP_DownloadSucc");
+    return CliSuccess;
+}
+
+TCliExit runCardsInfo(ICmdExecutor &executor, QTextStream &out)
+{
+    const TCardInfo info = deviceStep([&] {
+        CheckDeviceLinked(executor);
+        return ReadCardSummary(executor);
+    });
+    out << "Access control: " << LangText(info.HavAccess ? "APP_Support" : "APP_NotSupport")
+        << Qt::endl;
+    out << "Card count: " << (info.HavAccess ? info.CardCount : 0) << Qt::endl;
+    out << "Add master card: " << info.MCard_Add << Qt::endl;
+    out << "Delete master card: " << info.MCard_Del << Qt::endl;
+    return CliSuccess;
+}
+
+TCliExit runCardsBackup(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
+{
+    const QString fileName = args.Operands.at(0);
+    QString mcardAdd, mcardDel;
+    TCliProgressBar bar(args.Quiet);
+    const std::optional<TCardList> cards =
+        deviceStep([&] { return BackupCards(executor, bar.Progress(), mcardAdd, mcardDel); });
+    if (!cards)
+        throw TCliFailure{CliDeviceFailed, LangText("APP_NotSupportAccess")};
+    fileStep(fileName, [&] { TDevice_KSV50::SaveCardList(*cards, mcardAdd, mcardDel, fileName); });
+    printDone(out, "APP_BackupComplete");
+    out << cards->Count() << " cards" << Qt::endl;
+    return CliSuccess;
+}
+
+TCliExit runCardsRestore(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
+{
+    const QString fileName = args.Operands.at(0);
+    // A missing file would read as an empty list and clear the device.
+    requireExistingFile(fileName);
+    QString fileAdd, fileDel;
+    const TCardList cards =
+        fileStep(fileName, [&] { return TDevice_KSV50::LoadCardList(fileName, fileAdd, fileDel); });
+    TCliProgressBar bar(args.Quiet);
+    deviceStep([&] { RestoreCards(executor, cards, bar.Progress()); });
+    printDone(out, "APP_RestoreSucc");
+    out << cards.Count() << " cards" << Qt::endl;
+    return CliSuccess;
+}
+
+void printRows(QTextStream &out, const QList<TDebugRow> &rows, bool voltages)
+{
+    for (const TDebugRow &row : rows) {
+        out << row.Address << '\t' << OnlineStatusText(row.OnlineState);
+        if (voltages)
+            out << '\t' << VoltageText(row.WorkVoltage) << '\t' << VoltageText(row.StandbyVoltage);
+        out << Qt::endl;
+    }
+}
+
+void exportLines(const QString &fileName, const QStringList &lines, int rowCount)
+{
+    if (fileName.isEmpty())
+        return;
+    if (rowCount == 0) {
+        // An empty table is not exported, as on the window program's pages.
+        QTextStream(stderr) << "Nothing to export: " << fileName << " not written" << Qt::endl;
+        return;
+    }
+    fileStep(fileName, [&] { WriteTextLines(fileName, lines); });
+}
+
+TCliExit runCheck(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
+{
+    const bool diagnose = args.Command == QLatin1String("check diagnose");
+    const int start = args.Operands.at(0).toInt();
+    const int end = args.Operands.at(1).toInt();
+    TCliProgressBar bar(args.Quiet);
+    const QList<TDebugRow> rows = deviceStep([&] {
+        return diagnose ? RunDiagnose(executor, start, end, bar.Progress())
+                        : RunOnlineCheck(executor, start, end, bar.Progress());
+    });
+    printRows(out, rows, diagnose);
+    exportLines(args.OutFile, diagnose ? DiagnoseExportLines(rows) : OnlineCheckExportLines(rows),
+                int(rows.size()));
+    return CliSuccess;
+}
+
+void printTraceRows(QTextStream &out, const QList<TTraceRow> &rows)
+{
+    const QStringList lines = TraceExportLines(rows);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        out << lines.at(i) << Qt::endl;
+}
+
+TCliExit runTrace(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
+{
+    TTraceCapture capture(executor);
+    deviceStep([&] { capture.Start(); });
+    const QDeadlineTimer deadline(qint64(args.Seconds) * 1000);
+    while (!deadline.hasExpired()) {
+        QThread::msleep(
+            std::min<qint64>(TraceTickMs, std::max<qint64>(deadline.remainingTime(), 1)));
+        printTraceRows(out, capture.Collect());
+    }
+    if (!deviceStep([&] { return capture.Stop(); }))
+        throw TCliFailure{CliDeviceFailed, LangText("APP_StopTraceAgain")};
+    // Records that came in before the stop took effect belong to the trace too.
+    printTraceRows(out, capture.Collect());
+    exportLines(args.OutFile, TraceExportLines(capture.Rows()), int(capture.Rows().size()));
+    return CliSuccess;
+}
+} // namespace
+
+QString DeviceProblem(const TLinkState &link)
+{
+    if (link.DeviceLinked && !link.DeviceType.isEmpty() && !isKsv50(link.DeviceType))
+        return LangText("APP_InvalidDeviceLink");
+    if (link.DeviceLinked && isKsv50(link.DeviceType))
+        return {};
+    QString text = LangText("APP_DeviceOnlineError");
+    if (!link.Connected && !link.PortError.isEmpty())
+        text += QStringLiteral(" (%1)").arg(link.PortError);
+    return text;
+}
+
+TCliExit PrintStatus(const TLinkState &link, const QString &portName, QTextStream &out)
+{
+    out << "Port: " << portName << ' ' << (link.Connected ? "open" : "closed");
+    if (!link.Connected && !link.PortError.isEmpty())
+        out << " (" << link.PortError << ')';
+    out << Qt::endl;
+    out << "Link: " << (link.DeviceLinked ? "linked" : "not linked") << Qt::endl;
+    out << "Model: " << (link.DeviceType.isEmpty() ? LangText("APP_Unknown") : link.DeviceType)
+        << Qt::endl;
+    const QString problem = DeviceProblem(link);
+    if (!problem.isEmpty())
+        throw TCliFailure{CliDeviceFailed, problem};
+    return CliSuccess;
+}
+
+TCliExit RunCliCommand(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
+{
+    const QString &c = args.Command;
+    if (c == QLatin1String("upload"))
+        return runUpload(executor, args, out);
+    if (c == QLatin1String("download"))
+        return runDownload(executor, args, out);
+    if (c == QLatin1String("cards info"))
+        return runCardsInfo(executor, out);
+    if (c == QLatin1String("cards backup"))
+        return runCardsBackup(executor, args, out);
+    if (c == QLatin1String("cards restore"))
+        return runCardsRestore(executor, args, out);
+    if (c == QLatin1String("cards add")) {
+        deviceStep([&] { AddDeviceCard(executor, args.Operands.at(0), args.Operands.at(1)); });
+        printDone(out, "APP_CardAddToDevice");
+        return CliSuccess;
+    }
+    if (c == QLatin1String("cards delete")) {
+        deviceStep([&] { DeleteCards(executor, args.Operands); });
+        printDone(out, "APP_DeleteComplete");
+        return CliSuccess;
+    }
+    if (c == QLatin1String("cards clear")) {
+        deviceStep([&] { ClearCards(executor); });
+        printDone(out, "APP_ClearAccessDataSucc");
+        return CliSuccess;
+    }
+    if (c == QLatin1String("cards master")) {
+        deviceStep([&] { SetMasterCards(executor, args.Operands.at(0), args.Operands.at(1)); });
+        printDone(out, "APP_ManageCardAddSucc");
+        return CliSuccess;
+    }
+    if (c.startsWith(QLatin1String("check ")))
+        return runCheck(executor, args, out);
+    if (c == QLatin1String("trace"))
+        return runTrace(executor, args, out);
+    throw TCliFailure{CliUsageOrFile, QStringLiteral("unknown command \"%1\"").arg(c)};
+}

@@ -1,0 +1,94 @@
+// ksv50ctl: the door station's operations from the command line, through the
+// same bus link, commands, device sequences and files as the window program.
+#include "app/ConfigFile.h"
+#include "app/Settings.h"
+#include "buslink/RS485CommThread.h"
+#include "cli/CliArgs.h"
+#include "cli/CliCommands.h"
+#include "i18n/StringTable.h"
+#include "protocol/InfoCmds.h"
+#include "util/AppPath.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+QString configuredPort()
+{
+    LoadConfigFile();
+    // Messages stay in English whatever language the window program uses.
+    ResetStringTable();
+    if (!ComPortName().isEmpty())
+        return ComPortName();
+    return QStringLiteral("COM%1").arg(ComPortNumber());
+}
+
+// Lets the bus link find and identify the door station: returns as soon as it
+// reported its model text, or after waitSeconds.
+void waitForDevice(TRS485CommThread &thread, int waitSeconds)
+{
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(
+        &thread, &TRS485CommThread::WM_NewDevice, &loop,
+        [&loop](const std::shared_ptr<TDeviceCmd_37_R> &) { loop.quit(); }, Qt::QueuedConnection);
+    thread.start();
+    const TLinkState link = thread.LinkState();
+    if (link.DeviceLinked && !link.DeviceType.isEmpty())
+        return;
+    deadline.start(waitSeconds * 1000);
+    loop.exec();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    SetAppPath(QCoreApplication::applicationDirPath());
+    InitStringTable();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        out << CliUsageText();
+        return CliSuccess;
+    }
+    TCliArgs args;
+    try {
+        args = ParseCliArgs(arguments);
+    } catch (const TUsageError &e) {
+        err << "ksv50ctl: " << e.Text << Qt::endl << CliUsageText();
+        return CliUsageOrFile;
+    }
+
+    const QString port = args.Port.isEmpty() ? configuredPort() : args.Port;
+    TRS485CommThread thread;
+    thread.SetPortName(port);
+    thread.SetBaud(DefaultComBaudRate);
+    waitForDevice(thread, args.WaitSeconds);
+
+    int exitCode = CliSuccess;
+    try {
+        if (args.Command == QLatin1String("status")) {
+            exitCode = PrintStatus(thread.LinkState(), port, out);
+        } else {
+            const QString problem = DeviceProblem(thread.LinkState());
+            if (!problem.isEmpty())
+                throw TCliFailure{CliDeviceFailed, problem};
+            exitCode = RunCliCommand(thread, args, out);
+        }
+    } catch (const TCliFailure &failure) {
+        out.flush();
+        if (!failure.Text.isEmpty())
+            err << failure.Text << Qt::endl;
+        exitCode = failure.Exit;
+    }
+    out.flush();
+    thread.Stop();
+    thread.wait();
+    return exitCode;
+}
