@@ -1,0 +1,476 @@
+// ksv50ctl end to end: the built program against the simulated door station
+// on a pseudo-terminal, checking its output, the files it writes and the
+// door station's state afterwards.
+#include "model/DeviceData.h"
+#include "sim/SimulatorHost.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Run {
+    int exit = -1;
+    QString out;
+    QString err;
+};
+
+QString cardNo(int n)
+{
+    return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestKsv50Ctl : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SimulatorHost> m_host;
+    QTemporaryDir m_dir;
+    QString m_program;
+
+    Run ctl(const QStringList &args, const QString &port = {})
+    {
+        QProcess p;
+        QStringList all{"--port", port.isEmpty() ? m_host->portName() : port, "--quiet"};
+        all += args;
+        p.start(m_program, all);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        return Run{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                   QString::fromLocal8Bit(p.readAllStandardOutput()),
+                   QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void setState(const std::function<void(SimState &)> &fn)
+    {
+        m_host->access([&](Ksv50Simulator &sim, qint64) { fn(sim.state()); });
+    }
+    void setFaults(const std::function<void(SimFaults &)> &fn)
+    {
+        m_host->access([&](Ksv50Simulator &sim, qint64) { fn(sim.faults()); });
+    }
+    void storeCards(int count)
+    {
+        setState([count](SimState &s) {
+            for (int i = 0; i < count; ++i)
+                s.cardSlots[i] = SimCardSlot{SimCardSlot::Used, uint32_t(7000 + i), i % 33};
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_program = qEnvironmentVariable("KSV_BIN_DIR") + "/ksv50ctl";
+        QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+        QVERIFY(m_dir.isValid());
+    }
+    void init()
+    {
+        m_host = std::make_unique<SimulatorHost>();
+        QString error;
+        QVERIFY2(m_host->startPty(&error), qPrintable(error));
+    }
+    void cleanup() { m_host.reset(); }
+
+    void status()
+    {
+        const Run r = ctl({"status"});
+        QCOMPARE(r.exit, 0);
+        QVERIFY2(r.out.contains("Link: linked") && r.out.contains("Model: KSV50"),
+                 qPrintable(r.out));
+    }
+
+    void statusOfAnotherModel()
+    {
+        setState([](SimState &s) { s.model = "KSV60"; });
+        const Run r = ctl({"status"});
+        QCOMPARE(r.exit, 1);
+        QVERIFY(r.out.contains("Model: KSV60"));
+        QCOMPARE(r.err.trimmed(), QString("Invalid device model,Please connect valid device"));
+    }
+
+    void noDeviceOnThePort()
+    {
+        const Run r = ctl({"--wait", "1", "cards", "info"}, path("no-such-port"));
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.startsWith("The device not connected"), qPrintable(r.err));
+    }
+
+    void silentDevice()
+    {
+        setFaults([](SimFaults &f) { f.ignorePolls = true; });
+        const Run r = ctl({"--wait", "1", "upload", "--out", path("never.ddx")});
+        QCOMPARE(r.exit, 1);
+        QCOMPARE(r.err.trimmed(), QString("The device not connected"));
+        QVERIFY(!QFile::exists(path("never.ddx")));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"reboot"};
+        QTest::newRow("upload without file") << QStringList{"upload"};
+        QTest::newRow("unknown part") << QStringList{"download", "x.ddx", "--only", "names"};
+        QTest::newRow("cards add one argument") << QStringList{"cards", "add", "00000001"};
+        QTest::newRow("address 33") << QStringList{"check", "online", "1", "33"};
+        QTest::newRow("trace without seconds") << QStringList{"trace"};
+        QTest::newRow("bad wait") << QStringList{"--wait", "soon", "status"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const Run r = ctl(args);
+        QCOMPARE(r.exit, 2);
+        QVERIFY(r.err.contains("usage: ksv50ctl"));
+    }
+
+    void upload()
+    {
+        setState([](SimState &s) {
+            s.monTime = 45;
+            s.toneSelect = 7;
+            s.projectName = "Tower";
+            s.names.fill(QByteArray());
+            s.names[0] = "[3201]Top";
+            s.names[5] = "[105]Five";
+            s.callTable.clear();
+            for (int i = 0; i < 9; ++i)
+                s.callTable.append({QByteArray::number(300 + i), i + 1});
+        });
+        const Run r = ctl({"upload", "--out", path("up.ddx")});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out.trimmed(), QString("Upload success!"));
+        QVERIFY(readFile(path("up.ddx")).startsWith("\xFF\xFE")); // the device file form
+        TDevice_KSV50 device;
+        device.LoadFromFile(path("up.ddx"));
+        QCOMPARE(device.MonTime(), 45);
+        QCOMPARE(device.ToneSelect(), 7);
+        QCOMPARE(device.ProjectName(), QString("Tower"));
+        QCOMPARE(device.NameList(), (QList<TNameListItem>{TNameListItem("Five", 5, "105"),
+                                                          TNameListItem("Top", 32, "3201")}));
+        QCOMPARE(device.CallTableList().size(), 9);
+        QCOMPARE(device.CallTableList().at(8), TCallTableItem("308", "09"));
+    }
+
+    void download_data()
+    {
+        QTest::addColumn<QStringList>("only");
+        QTest::addColumn<bool>("params");
+        QTest::addColumn<bool>("adv");
+        QTest::addColumn<bool>("tags");
+        QTest::addColumn<bool>("rooms");
+        QTest::newRow("all") << QStringList{} << true << true << true << true;
+        QTest::newRow("tags") << QStringList{"--only", "tags"} << false << false << true << false;
+        QTest::newRow("params and rooms")
+            << QStringList{"--only", "rooms,params"} << true << false << false << true;
+        QTest::newRow("adv") << QStringList{"--only", "adv"} << false << true << false << false;
+    }
+    void download()
+    {
+        QFETCH(QStringList, only);
+        QFETCH(bool, params);
+        QFETCH(bool, adv);
+        QFETCH(bool, tags);
+        QFETCH(bool, rooms);
+        TDevice_KSV50 device;
+        device.SetMonTime(99);
+        device.SetToneSelect(11);
+        device.SetProjectName("Block C");
+        device.SetDeviceName("East");
+        QList<TNameListItem> names{TNameListItem("Ann", 3, "303"), TNameListItem("Bob", 32, "1"),
+                                   TNameListItem("NoRoom", 4, ""), TNameListItem("Far", 40, "4")};
+        device.SetNameList(names);
+        QList<TCallTableItem> calls;
+        for (int i = 1; i <= 10; ++i)
+            calls.append(TCallTableItem(QByteArray::number(500 + i),
+                                        QByteArray::number(i).rightJustified(2, '0')));
+        device.SetCallTableList(calls);
+        device.SaveToFile(path("down.ddx"));
+        setState([](SimState &s) { s.unlockCode1 = "9876"; });
+        const SimState before = m_host->state();
+
+        const Run r = ctl(QStringList{"download", path("down.ddx")} + only);
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out.trimmed(), QString("Download success!"));
+        const SimState after = m_host->state();
+        QCOMPARE(after.monTime, params ? 99 : before.monTime);
+        QCOMPARE(after.toneSelect, adv ? 11 : before.toneSelect);
+        QCOMPARE(after.unlockCode1, QByteArray("9876")); // the file carries none
+        QCOMPARE(after.projectName, tags ? QByteArray("Block C") : before.projectName);
+        QCOMPARE(after.deviceName, tags ? QByteArray("East") : before.deviceName);
+        if (rooms) {
+            QCOMPARE(after.names[3], QByteArray("[303]Ann"));
+            QCOMPARE(after.names[0], QByteArray("[1]Bob"));
+            QVERIFY(after.names[4].isEmpty());
+            QCOMPARE(after.callTable.size(), 10);
+            QCOMPARE(after.callTable.at(9), (SimCallEntry{"510", 10}));
+        } else {
+            QCOMPARE(after.names, before.names);
+            QCOMPARE(after.callTable, before.callTable);
+        }
+    }
+
+    void downloadFileProblems_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not xml") << QByteArray("this is not a device file");
+        QTest::newRow("other model")
+            << QByteArray("<?xml version=\"1.0\"?><Root><FileInfo/><Device DeviceType=\"ksv50\"/>"
+                          "</Root>");
+    }
+    void downloadFileProblems()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = path("bad.ddx");
+        QFile::remove(file);
+        if (!content.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const SimState before = m_host->state();
+        const Run r = ctl({"download", file});
+        QCOMPARE(r.exit, 2);
+        QVERIFY2(r.err.contains(file), qPrintable(r.err));
+        QVERIFY(m_host->state() == before);
+    }
+
+    void cardsInfo()
+    {
+        storeCards(3);
+        setState([](SimState &s) { s.masterAdd = 1234; });
+        const Run r = ctl({"cards", "info"});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out, QString("Access control: Support\nCard count: 3\nAdd master card: "
+                                "00001234\nDelete master card: 00000000\n"));
+    }
+
+    void cardsWithoutAccessSupport()
+    {
+        setState([](SimState &s) { s.accessSupport = false; });
+        const Run r = ctl({"cards", "clear"});
+        QCOMPARE(r.exit, 1);
+        QCOMPARE(r.err.trimmed(), QString("This device not support access"));
+    }
+
+    void cardsBackupAndRestore()
+    {
+        storeCards(40);
+        setState([](SimState &s) { s.masterDel = 4242; });
+        Run r = ctl({"cards", "backup", path("all.acd")});
+        QCOMPARE(r.exit, 0);
+        QString add, del;
+        const TCardList saved = TDevice_KSV50::LoadCardList(path("all.acd"), add, del);
+        QCOMPARE(saved.Count(), 40);
+        QCOMPARE(saved.Objects(39).CardNo(), cardNo(7039));
+        QCOMPARE(saved.Objects(39).UserCode(), QString("06"));
+        QCOMPARE(add, QString("00000000"));
+        QCOMPARE(del, QString("00004242"));
+
+        // the card memory changes, then the backup brings it back
+        setState([](SimState &s) { s.cardSlots.fill(SimCardSlot{}); });
+        storeCards(2);
+        setState([](SimState &s) { s.cardSlots[1].card = 99; });
+        r = ctl({"cards", "restore", path("all.acd")});
+        QCOMPARE(r.exit, 0);
+        const SimState after = m_host->state();
+        QCOMPARE(after.cardCount(), 40);
+        QVERIFY(after.findCard(99) < 0);
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(after.findCard(uint32_t(7000 + i)) >= 0);
+        QCOMPARE(after.masterDel, 4242u);
+    }
+
+    void restoreRefusesBadFile_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("userCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("user code 40") << "00000050"
+                                      << "40"
+                                      << "User code \"40\"";
+        QTest::newRow("short number") << "123"
+                                      << "01"
+                                      << "Card No. length must be 8!";
+        QTest::newRow("repeat") << cardNo(1) << "01"
+                                << "This card No. already exist!";
+        QTest::newRow("empty number") << ""
+                                      << "01"
+                                      << "Please input card No.";
+    }
+    void restoreRefusesBadFile()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, userCode);
+        QFETCH(QString, message);
+        TCardList list;
+        for (int i = 1; i <= 5; ++i)
+            list.Add(TCardItem(cardNo(i), "01"));
+        list.Add(TCardItem(card, userCode));
+        TDevice_KSV50::SaveCardList(list, "", "", path("badcards.acd"));
+        storeCards(7);
+        const Run r = ctl({"cards", "restore", path("badcards.acd")});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.startsWith(message) && r.err.contains("card 6"), qPrintable(r.err));
+        const SimState after = m_host->state();
+        QCOMPARE(after.cardCount(), 7);
+        QCOMPARE(m_host->stats().executed.value(0xC2), 0);
+    }
+
+    void restoreOfMissingFileClearsNothing()
+    {
+        storeCards(7);
+        const Run r = ctl({"cards", "restore", path("nowhere.acd")});
+        QCOMPARE(r.exit, 2);
+        QVERIFY(r.err.contains("nowhere.acd"));
+        QCOMPARE(m_host->state().cardCount(), 7);
+    }
+
+    void restoreRefusedByTheDevice()
+    {
+        TCardList list;
+        for (int i = 1; i <= 16; ++i)
+            list.Add(TCardItem(cardNo(i), "02"));
+        TDevice_KSV50::SaveCardList(list, "", "", path("sixteen.acd"));
+        setFaults([](SimFaults &f) { f.forcedCodes[0xC4] = SimFaults::ForcedCode{'0', 0}; });
+        const Run r = ctl({"cards", "restore", path("sixteen.acd")});
+        QCOMPARE(r.exit, 1);
+        QCOMPARE(r.err.trimmed(), QString("Download failed,Please try again! Code:30"));
+        QCOMPARE(m_host->stats().executed.value(0xC2), 1);
+    }
+
+    void cardsAddDeleteClear()
+    {
+        Run r = ctl({"cards", "add", "00000042", "32"});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out.trimmed(), QString("This card is added to device"));
+        r = ctl({"cards", "add", "00000043", "00"});
+        QCOMPARE(r.exit, 0);
+        SimState s = m_host->state();
+        QCOMPARE(s.cardCount(), 2);
+        QCOMPARE(s.cardSlots[s.findCard(42)].userCode, 32);
+        QCOMPARE(s.cardSlots[s.findCard(43)].userCode, 0);
+
+        r = ctl({"cards", "delete", "00000042", "00000099"});
+        QCOMPARE(r.exit, 0);
+        s = m_host->state();
+        QCOMPARE(s.cardCount(), 1);
+        QVERIFY(s.findCard(43) >= 0);
+
+        r = ctl({"cards", "clear"});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out.trimmed(), QString("The acccess data have been removed!"));
+        QCOMPARE(m_host->state().cardCount(), 0);
+    }
+
+    void cardsAddRefused_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("master card") << "00005555"
+                                     << "The user card can't be same as master card!";
+        QTest::newRow("range") << "16777215"
+                               << "Card No. outside the normal range!";
+        QTest::newRow("letters") << "1234567A"
+                                 << "Card No. must be composed of numbers!";
+    }
+    void cardsAddRefused()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, message);
+        setState([](SimState &s) { s.masterAdd = 5555; });
+        const Run r = ctl({"cards", "add", card, "01"});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+        QCOMPARE(m_host->state().cardCount(), 0);
+    }
+
+    void cardsMaster()
+    {
+        Run r = ctl({"cards", "master", "00000011", "16777214"});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out.trimmed(), QString("Successed set this manange card"));
+        QCOMPARE(m_host->state().masterAdd, 11u);
+        QCOMPARE(m_host->state().masterDel, 16777214u);
+        setFaults([](SimFaults &f) { f.forcedCodes[0xC6] = SimFaults::ForcedCode{'2', 0}; });
+        r = ctl({"cards", "master", "00000012", "00000013"});
+        QCOMPARE(r.exit, 1);
+        QCOMPARE(r.err.trimmed(), QString("Download failed,Please try again! Code:32"));
+        QCOMPARE(m_host->state().masterAdd, 12u); // the first one stays changed
+    }
+
+    void checkOnlineAndDiagnose()
+    {
+        setState([](SimState &s) {
+            for (SimMonitor &m : s.monitors)
+                m = SimMonitor{};
+            s.monitors[1] = SimMonitor{true, 600, 560};
+            s.monitors[31] = SimMonitor{true, 600, 560};
+        });
+        Run r = ctl({"check", "online", "1", "3", "--out", path("online.txt")});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out, QString("01\tOffline\n02\tOnline\n03\tOffline\n"));
+        QCOMPARE(readFile(path("online.txt")),
+                 QByteArray("User Code\tRoom No.\tName Lable\tOnline\r\n01\t\t\tOffline\r\n"
+                            "02\t\t\tOnline\r\n03\t\t\tOffline\r\n"));
+
+        r = ctl({"check", "diagnose", "31", "32", "--out", path("diag.txt")});
+        QCOMPARE(r.exit, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QString("31\tOffline\t\t"));
+        QVERIFY2(lines.at(1).startsWith("32\tOnline\t"), qPrintable(lines.at(1)));
+        const QStringList volts = lines.at(1).split('\t');
+        QVERIFY(volts.at(2).toDouble() > 0 && volts.at(3).toDouble() > volts.at(2).toDouble());
+        const QList<QByteArray> fileLines = readFile(path("diag.txt")).split('\n');
+        QCOMPARE(fileLines.at(0), QByteArray("User Code\tRoom No.\tName Lable\tWorking "
+                                             "Voltage\tStandby Voltage\tOnline\r"));
+        QCOMPARE(fileLines.at(2), "32\t\t\t" + volts.at(2).toLatin1() + "\t" +
+                                      volts.at(3).toLatin1() + "\tOnline\r");
+    }
+
+    void checkEmptyRangeWritesNothing()
+    {
+        const Run r = ctl({"check", "online", "5", "4", "--out", path("empty.txt")});
+        QCOMPARE(r.exit, 0);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!QFile::exists(path("empty.txt")));
+        QCOMPARE(m_host->stats().executed.value(0x95), 0);
+    }
+
+    void trace()
+    {
+        setState([](SimState &s) { s.traceIntervalMs = 100; });
+        const Run r = ctl({"trace", "--seconds", "1", "--out", path("trace.txt")});
+        QCOMPARE(r.exit, 0);
+        const QStringList rows = r.out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(rows.size() >= 3, qPrintable(r.out));
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList f = rows.at(i).split('\t');
+            QCOMPARE(f.size(), 7);
+            QCOMPARE(f.at(0), QString::number(i + 1));
+            QVERIFY(f.at(2) == "Success" || f.at(2) == "Test");
+        }
+        const QList<QByteArray> lines = readFile(path("trace.txt")).split('\n');
+        QCOMPARE(lines.at(0), QByteArray("No.\tTime\tTransfer Statu\tSource Address\tDestination "
+                                         "Address\tCommand Code\tCommand Data\r"));
+        QCOMPARE(lines.size(), rows.size() + 2); // header, rows, nothing after the last CR LF
+        bool tracing = true;
+        m_host->access([&](Ksv50Simulator &sim, qint64) { tracing = sim.tracing(); });
+        QVERIFY(!tracing);
+        QCOMPARE(m_host->stats().executed.value(0x92), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKsv50Ctl)
+#include "tst_ksv50ctl.moc"
