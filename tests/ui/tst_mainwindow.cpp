@@ -1,0 +1,400 @@
+// The main window against the simulated door station on a pseudo-terminal:
+// link status, new-device handling, COM setting, upload, closing, the log.
+#include "buslink/RS485CommThread.h"
+#include "common/ScriptedDialogs.h"
+#include "sim/SimulatorHost.h"
+#include "ui/UiFixture.h"
+#include "ui/shell/CommSettingForm.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/StatusPanel.h"
+#include "ui/shell/ViewLogForm.h"
+#include "ui/workspace/DefDeviceWorkFrame.h"
+#include "ui/workspace/OperationGuard.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+const QString kInvalidDevice = QStringLiteral("Invalid device model,Please connect valid device");
+const QString kReadNewDevice =
+    QStringLiteral("Find a new device,read all info of this device or not?");
+constexpr int kLinkTimeoutMs = 8000;
+
+QString valueText(TDefDeviceWorkFrame *frame, const char *name)
+{
+    QLabel *l = frame->findChild<QLabel *>(QString::fromLatin1(name));
+    return l ? l->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+}
+
+// Runs fn on the modal dialog of type T as soon as it is open.
+template <class T> void onModal(const std::function<void(T *)> &fn)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, fn] {
+        if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            fn(dlg);
+        }
+    });
+    poll->start();
+}
+
+void postClick(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at),
+                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w,
+                                new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at),
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+int executed(SimulatorHost &host, uint8_t code)
+{
+    return host.stats().executed.value(code);
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void linksWithSimulator();
+    void deviceLossBlinksAndClearsOnce();
+    void otherModelShowsOneErrorBox();
+    void comSettingConfirmedRestartsOnNewPort();
+    void comSettingCancelChangesNothing();
+    void uploadFillsInformationPage();
+    void uploadFailureShowsOneErrorAndRestores();
+    void clicksDuringUploadAreDiscarded();
+    void cancelledSaveOnCloseKeepsWindowAndThread();
+    void viewLogTwiceShowsNewLinesOnly();
+
+private:
+    // A window on the simulator's port, activated, with the new-device check done.
+    std::unique_ptr<TMainForm> linkedWindow(SimulatorHost &host, bool show = false);
+
+    std::unique_ptr<UiEnvironment> m_env;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestMainWindow::init()
+{
+    m_env = std::make_unique<UiEnvironment>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_dialogs.reset();
+    m_env.reset();
+}
+
+std::unique_ptr<TMainForm> TestMainWindow::linkedWindow(SimulatorHost &host, bool show)
+{
+    [&] { QVERIFY(host.startPty()); }();
+    auto w = std::make_unique<TMainForm>();
+    w->SetPortOverride(host.portName());
+    if (show)
+        w->show();
+    w->FormActivate();
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(w->DeviceLinked(), kLinkTimeoutMs);
+        // The new-device check asks about the unknown serial number (answered No)
+        // and then reads the card summary.
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialogs->texts().contains(kReadNewDevice), kLinkTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(valueText(frame, "Label_AccessControl"),
+                                  QStringLiteral("Support"), kLinkTimeoutMs);
+    }();
+    return w;
+}
+
+void TestMainWindow::linksWithSimulator()
+{
+    SimulatorHost host;
+    auto w = linkedWindow(host);
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    QTRY_COMPARE(w->StatusPanel(0)->ImageIndex(), 0);
+    QTRY_COMPARE(w->StatusPanel(1)->ImageIndex(), 2);
+    QCOMPARE(w->StatusPanel(0)->Text(), QStringLiteral("Com"));
+    QCOMPARE(w->StatusPanel(1)->Text(), QStringLiteral("Device"));
+    QVERIFY(!w->ComUnlinkTimer()->isActive());
+    QVERIFY(!w->DevUnlinkTimer()->isActive());
+    QVERIFY(w->RS485MonTimer()->isActive());
+    QVERIFY(frame->Label_PDevLink()->isVisibleTo(frame));
+    QVERIFY(!frame->Label_PDevUnLink()->isVisibleTo(frame));
+    // The new-device check read the identity without a full upload.
+    QCOMPARE(valueText(frame, "Label_Model"), QStringLiteral("KSV50"));
+    QCOMPARE(valueText(frame, "Label_SerialNo"), QStringLiteral("1203000123"));
+    QCOMPARE(valueText(frame, "Label_AccessCardNumber"), QStringLiteral("0"));
+    QCOMPARE(executed(host, 0x39), 0);
+    QVERIFY(!frame->DataChanged());
+}
+
+void TestMainWindow::deviceLossBlinksAndClearsOnce()
+{
+    SimulatorHost host;
+    auto w = linkedWindow(host);
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    QSignalSpy cleared(frame, &TDefDeviceWorkFrame::DevInfoCleared);
+
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().ignorePolls = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(w->DevUnlinkTimer()->isActive(), kLinkTimeoutMs);
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(valueText(frame, "Label_Model"), QStringLiteral("Unknown"));
+    QVERIFY(frame->Label_PDevUnLink()->isVisibleTo(frame));
+    QVERIFY(!frame->Label_PDevLink()->isVisibleTo(frame));
+
+    // The device panel flashes its picture and word; the port stays open.
+    QSet<int> images;
+    QSet<QString> words;
+    for (int i = 0; i < 16; ++i) {
+        QTest::qWait(100);
+        images << w->StatusPanel(1)->ImageIndex();
+        words << w->StatusPanel(1)->Text();
+        QCOMPARE(w->StatusPanel(0)->ImageIndex(), 0);
+    }
+    QCOMPARE(images, (QSet<int>{3, -1}));
+    QCOMPARE(words, (QSet<QString>{QStringLiteral("Device"), QString()}));
+    QCOMPARE(cleared.count(), 1);
+
+    // Back on the bus: steady linked picture, flashing stops.
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().ignorePolls = false; });
+    QTRY_VERIFY_WITH_TIMEOUT(!w->DevUnlinkTimer()->isActive(), kLinkTimeoutMs);
+    QCOMPARE(w->StatusPanel(1)->ImageIndex(), 2);
+    QCOMPARE(w->StatusPanel(1)->Text(), QStringLiteral("Device"));
+    QCOMPARE(cleared.count(), 1);
+}
+
+void TestMainWindow::otherModelShowsOneErrorBox()
+{
+    SimState state = SimState::Defaults();
+    state.model = "KSV99";
+    SimulatorHost host(state);
+    QVERIFY(host.startPty());
+    TMainForm w;
+    w.SetPortOverride(host.portName());
+    w.FormActivate();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialogs->texts().contains(kInvalidDevice), kLinkTimeoutMs);
+    QTest::qWait(1500);
+    QCOMPARE(m_dialogs->texts(), QStringList{kInvalidDevice});
+    QCOMPARE(m_dialogs->messages.constFirst().icon, MsgIcon::Error);
+    QVERIFY(!w.DeviceLinked());
+    QCOMPARE(w.CommThread()->LinkState().DeviceType, QStringLiteral("KSV99"));
+    QVERIFY(w.DevUnlinkTimer()->isActive());
+    QCOMPARE(w.StatusPanel(0)->ImageIndex(), 0);
+    QCOMPARE(valueText(w.DefDeviceWorkFrame(), "Label_Model"), QStringLiteral("Unknown"));
+    // The workspace was not asked to read the device.
+    QCOMPARE(executed(host, 0x31), 0);
+}
+
+void TestMainWindow::comSettingConfirmedRestartsOnNewPort()
+{
+    SimulatorHost first;
+    auto w = linkedWindow(first);
+    SimulatorHost second;
+    QVERIFY(second.startPty());
+    QPointer<TRS485CommThread> oldThread = w->CommThread();
+
+    const QString newPort = second.portName();
+    onModal<TCommSettingForm>([newPort](TCommSettingForm *f) {
+        f->Edit_ComPort()->setEditText(newPort);
+        f->Btn_OK()->click();
+    });
+    w->ShowComSetting();
+
+    QVERIFY(oldThread.isNull());
+    QVERIFY(w->CommThread());
+    QCOMPARE(w->CommThread()->PortName(), newPort);
+    QCOMPARE(ComPortName(), newPort);
+    QFile config(m_env->path(QStringLiteral("Config.xml")));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QVERIFY(config.readAll().contains(newPort.toUtf8()));
+    const int before = second.stats().pollsAnswered;
+    QTRY_VERIFY_WITH_TIMEOUT(w->DeviceLinked(), kLinkTimeoutMs);
+    QVERIFY(second.stats().pollsAnswered > before);
+}
+
+void TestMainWindow::comSettingCancelChangesNothing()
+{
+    SimulatorHost host;
+    auto w = linkedWindow(host);
+    QPointer<TRS485CommThread> thread = w->CommThread();
+    onModal<TCommSettingForm>([](TCommSettingForm *f) {
+        f->Edit_ComPort()->setEditText(QStringLiteral("/dev/ttyUSB7"));
+        f->Btn_Cancel()->click();
+    });
+    w->ShowComSetting();
+    QVERIFY(!thread.isNull());
+    QCOMPARE(w->CommThread(), thread.data());
+    QCOMPARE(w->CommThread()->PortName(), host.portName());
+    QVERIFY(ComPortName().isEmpty());
+    QCOMPARE(ComPortNumber(), 1);
+    QVERIFY(!QFile::exists(m_env->path(QStringLiteral("Config.xml"))));
+    QVERIFY(w->DeviceLinked());
+}
+
+void TestMainWindow::uploadFillsInformationPage()
+{
+    SimState state = SimState::Defaults();
+    state.projectName = "Tower A";
+    state.deviceName = "Gate 2";
+    state.serial = "1203000777";
+    SimulatorHost host(state);
+    auto w = linkedWindow(host);
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    m_dialogs->messages.clear();
+
+    frame->Btn_Upload()->click();
+
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Upload success!")});
+    QCOMPARE(valueText(frame, "Label_Model"), QStringLiteral("KSV50"));
+    QCOMPARE(valueText(frame, "Label_HardVersion"), QStringLiteral("KSV50-HW-1.2"));
+    QCOMPARE(valueText(frame, "Label_SoftVersion"), QStringLiteral("V2.05"));
+    QCOMPARE(valueText(frame, "Label_SerialNo"), QStringLiteral("1203000777"));
+    QCOMPARE(valueText(frame, "Label_AccessControl"), QStringLiteral("Support"));
+    // The simulator reports 14.21 V working and 15.09 V standby.
+    QCOMPARE(valueText(frame, "Label_WorkVoltage"), QStringLiteral("14.21"));
+    QCOMPARE(valueText(frame, "Label_StandByVoltage"), QStringLiteral("15.09"));
+    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Tower A"));
+    QCOMPARE(frame->Edit_DeviceName()->text(), QStringLiteral("Gate 2"));
+    QCOMPARE(frame->Device().ProjectName(), QStringLiteral("Tower A"));
+    QCOMPARE(frame->SaveSerialNo(), QStringLiteral("1203000777"));
+    QVERIFY(frame->DataChanged());
+    QVERIFY(frame->ProgressBar()->isHidden());
+    QVERIFY(frame->Label_UploadTip()->text().isEmpty());
+    QCOMPARE(frame->ProgressBar()->maximum(), 41);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!TOperationScope::Busy());
+    // The title does not change with an upload.
+    QCOMPARE(w->windowTitle(), QStringLiteral("KSV50-Config - UnNamed"));
+}
+
+void TestMainWindow::uploadFailureShowsOneErrorAndRestores()
+{
+    SimulatorHost host;
+    auto w = linkedWindow(host);
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    m_dialogs->messages.clear();
+    // The advanced parameters never arrive: the first step succeeds, the second fails.
+    host.access([](Ksv50Simulator &sim, qint64) { sim.state().serial = "1203000999"; });
+    const int identityReads = executed(host, 0x31);
+    // Once the identity step has advanced the bar, replies stop coming.
+    connect(frame->ProgressBar(), &QProgressBar::valueChanged, this, [&](int v) {
+        if (v == 1)
+            host.access([](Ksv50Simulator &sim, qint64) { sim.faults().droppedReplies = 1000; });
+    });
+
+    frame->Btn_Upload()->click();
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().droppedReplies = 0; });
+
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Upload failed,Please try again!")});
+    QCOMPARE(executed(host, 0x31), identityReads + 1);
+    // What the first step read stays on screen and in the model.
+    QCOMPARE(valueText(frame, "Label_SerialNo"), QStringLiteral("1203000999"));
+    QCOMPARE(frame->Device().Serial(), QStringLiteral("1203000999"));
+    QVERIFY(frame->ProgressBar()->isHidden());
+    QVERIFY(frame->Label_UploadTip()->text().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!TOperationScope::Busy());
+}
+
+void TestMainWindow::clicksDuringUploadAreDiscarded()
+{
+    SimulatorHost host;
+    auto w = linkedWindow(host, true);
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    QPushButton *other = frame->findChild<QPushButton *>(QStringLiteral("Btn_ClearTags"));
+    QVERIFY(other);
+    QSignalSpy otherClicked(other, &QPushButton::clicked);
+    QSignalSpy uploadClicked(frame->Btn_Upload(), &QPushButton::clicked);
+    const int identityReads = executed(host, 0x31);
+    int pageChanges = 0;
+    connect(frame->WorkPage(), &QTabWidget::currentChanged, this, [&] { ++pageChanges; });
+    bool posted = false;
+    connect(frame->ProgressBar(), &QProgressBar::valueChanged, this, [&](int v) {
+        if (v != 3 || posted)
+            return;
+        posted = true;
+        postClick(frame->Btn_Upload());
+        postClick(other);
+        QCoreApplication::postEvent(frame->WorkPage(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+    });
+
+    frame->Btn_Upload()->click();
+    QVERIFY(posted);
+    QCoreApplication::processEvents();
+    QTest::qWait(100);
+
+    QCOMPARE(uploadClicked.count(), 1); // the direct click only
+    QCOMPARE(otherClicked.count(), 0);
+    QCOMPARE(pageChanges, 0);
+    QCOMPARE(executed(host, 0x31), identityReads + 1);
+    QCOMPARE(m_dialogs->texts().count(QStringLiteral("Upload success!")), 1);
+}
+
+void TestMainWindow::cancelledSaveOnCloseKeepsWindowAndThread()
+{
+    SimulatorHost host;
+    auto w = linkedWindow(host, true);
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    frame->Edit_ProjectName()->setText(QStringLiteral("changed"));
+    QVERIFY(frame->DataChanged());
+    m_dialogs->messages.clear();
+
+    // Yes to the save question, then the save dialog is cancelled.
+    m_dialogs->answers.enqueue(MsgResult::Yes);
+    QVERIFY(!w->close());
+    QCOMPARE(m_dialogs->texts(),
+             QStringList{QStringLiteral("The device data has changed,Do you want save?")});
+    QCOMPARE(m_dialogs->fileRequests.size(), 1);
+    QVERIFY(w->isVisible());
+    QVERIFY(w->CommThread());
+    QVERIFY(w->CommThread()->IsRunning());
+    QVERIFY(w->RS485MonTimer()->isActive());
+    QVERIFY(w->DeviceLinked());
+
+    // No: the window closes and the thread ends.
+    m_dialogs->answers.enqueue(MsgResult::No);
+    QVERIFY(w->close());
+    QVERIFY(!w->CommThread());
+    QVERIFY(!w->RS485MonTimer()->isActive());
+}
+
+void TestMainWindow::viewLogTwiceShowsNewLinesOnly()
+{
+    SimulatorHost host;
+    auto w = linkedWindow(host);
+    QStringList seen[2];
+    for (QStringList &lines : seen) {
+        QTest::qWait(300);
+        onModal<TViewLogForm>([&lines](TViewLogForm *f) {
+            lines = f->LogList()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            f->Btn_OK()->click();
+        });
+        w->MM_Help_ViewLogClick();
+    }
+    QVERIFY(!seen[0].isEmpty());
+    QVERIFY(!seen[1].isEmpty());
+    for (const QString &line : seen[1])
+        QVERIFY2(!seen[0].contains(line), qPrintable(line));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
