@@ -2,6 +2,7 @@
 // on a pseudo-terminal, checking its output, the files it writes and the
 // door station's state afterwards.
 #include "model/DeviceData.h"
+#include "sim/SimStateFile.h"
 #include "sim/SimulatorHost.h"
 
 #include <QProcess>
@@ -446,6 +447,46 @@ private slots:
         QVERIFY(r.out.isEmpty());
         QVERIFY(!QFile::exists(path("empty.txt")));
         QCOMPARE(m_host->stats().executed.value(0x95), 0);
+    }
+
+    // The same program against the simulator program, whose state file tells
+    // what the door station holds afterwards.
+    void againstTheSimulatorProgram()
+    {
+        SimState state = SimState::Defaults();
+        state.cardSlots[0] = SimCardSlot{SimCardSlot::Used, 31, 4};
+        const QString stateFile = path("sim-state.json");
+        QVERIFY(SimStateFile::Save(state, stateFile));
+        QProcess sim;
+        sim.start(qEnvironmentVariable("KSV_BIN_DIR") + "/ksv50-sim",
+                  {"--pty", "--state", stateFile, "--quit-on-eof"});
+        QVERIFY(sim.waitForStarted());
+        QVERIFY(sim.waitForReadyRead(10000));
+        const QString port = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QVERIFY2(port.startsWith("/dev/"), qPrintable(port));
+
+        Run r = ctl({"cards", "backup", path("fromsim.acd")}, port);
+        QCOMPARE(r.exit, 0);
+        r = ctl({"cards", "add", "00000032", "12"}, port);
+        QCOMPARE(r.exit, 0);
+        TDevice_KSV50 device;
+        device.SetProjectName("Via Program");
+        device.SaveToFile(path("tags.ddx"));
+        r = ctl({"download", path("tags.ddx"), "--only", "tags"}, port);
+        QCOMPARE(r.exit, 0);
+
+        sim.closeWriteChannel();
+        QVERIFY(sim.waitForFinished(10000));
+        QString error;
+        const std::optional<SimState> after = SimStateFile::Load(stateFile, &error);
+        QVERIFY2(after.has_value(), qPrintable(error));
+        QCOMPARE(after->cardCount(), 2);
+        QCOMPARE(after->cardSlots[after->findCard(32)].userCode, 12);
+        QCOMPARE(after->projectName, QByteArray("Via Program"));
+        QString add, del;
+        const TCardList backup = TDevice_KSV50::LoadCardList(path("fromsim.acd"), add, del);
+        QCOMPARE(backup.Count(), 1);
+        QCOMPARE(backup.Objects(0), TCardItem("00000031", "04"));
     }
 
     void trace()
