@@ -19,6 +19,7 @@
 
 namespace {
 constexpr int TraceTickMs = 100;
+constexpr int StopTraceAttempts = 3;
 
 bool isKsv50(const QString &deviceType)
 {
@@ -228,10 +229,15 @@ TCliExit runTrace(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out
             std::min<qint64>(TraceTickMs, std::max<qint64>(deadline.remainingTime(), 1)));
         printTraceRows(out, capture.Collect());
     }
-    if (!deviceStep([&] { return capture.Stop(); }))
-        throw TCliFailure{CliDeviceFailed, LangText("APP_StopTraceAgain")};
-    // Records that came in before the stop took effect belong to the trace too.
+    // What is still queued belongs to the trace; a successful stop discards the rest.
     printTraceRows(out, capture.Collect());
+    // Nobody is left to press "Stop Trace" again once the program has ended,
+    // so a failed stop is repeated before giving up.
+    bool stopped = false;
+    for (int attempt = 0; attempt < StopTraceAttempts && !stopped; ++attempt)
+        stopped = deviceStep([&] { return capture.Stop(); });
+    if (!stopped)
+        throw TCliFailure{CliDeviceFailed, LangText("APP_StopTraceAgain")};
     exportLines(args.OutFile, TraceExportLines(capture.Rows()), int(capture.Rows().size()));
     return CliSuccess;
 }
