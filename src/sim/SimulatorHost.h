@@ -19,6 +19,10 @@ class SimPort;
 //     SimulatorHost host;
 //     if (host.startPty(&error))
 //         port.setPortName(host.portName()); // the PC side opens the slave
+//
+// start*, stop and the destructor belong to the thread that owns the host;
+// access, state, stats, control, setPaced and portName may be called from any
+// thread while it runs.
 class SimulatorHost {
 public:
     explicit SimulatorHost(SimState state = SimState::Defaults());

@@ -44,6 +44,7 @@ private slots:
     void exchange_data();
     void exchange();
     void replyTiming();
+    void backOnTheBusAfterOffline();
     void frameInPieces();
     void interruptedFrameIsDropped();
     void markersInRepliesAreDoubled();
@@ -119,6 +120,18 @@ void TestSimulatorCore::replyTiming()
     QCOMPARE(Split(sim.takeOutput(T0 + 4000)), QList<Item>{Ack()});
     QCOMPARE(Split(sim.takeOutput(T0 + 4050)).size(), 1);
     QCOMPARE(sim.nextEventMs(), qint64(-1));
+}
+
+void TestSimulatorCore::backOnTheBusAfterOffline()
+{
+    Ksv50Simulator sim;
+    sim.receive(DeviceTypeQuery(), T0);
+    Control(sim, {"offline 1"}); // the pending acknowledgement and reply are lost too
+    QVERIFY(sim.takeOutput(T0 + 10).isEmpty());
+    sim.receive("\x0A", T0 + 999);
+    QVERIFY(sim.takeOutput(T0 + 999).isEmpty());
+    sim.receive("\x0A", T0 + 1000);
+    QCOMPARE(Split(sim.takeOutput(T0 + 1000)), QList<Item>{Ready()});
 }
 
 void TestSimulatorCore::frameInPieces()

@@ -9,6 +9,11 @@
 #include <QSerialPort>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 using namespace SimTest;
 
 namespace {
@@ -39,6 +44,39 @@ bool OpenPc(QSerialPort &port, const QString &path)
            port.setStopBits(QSerialPort::OneStop);
 }
 
+// The master side of a pseudo-terminal, standing in for the PC at the far end
+// of a serial cable; its slave is the "serial device" the host serves.
+struct Cable {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ~Cable() { ::close(master); }
+    QString device() const
+    {
+        char path[256] = {};
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+            ::ptsname_r(master, path, sizeof path) != 0)
+            return {};
+        return QString::fromLocal8Bit(path);
+    }
+    QByteArray exchange(const QByteArray &bytes, int count)
+    {
+        if (::write(master, bytes.constData(), bytes.size()) != bytes.size())
+            return {};
+        QByteArray got;
+        QElapsedTimer timer;
+        timer.start();
+        pollfd in{master, POLLIN, 0};
+        while (got.size() < count && timer.elapsed() < 2000) {
+            char buf[256];
+            if (::poll(&in, 1, 20) > 0) {
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, n);
+            }
+        }
+        return got;
+    }
+};
+
 } // namespace
 
 class TestSimulatorHost : public QObject {
@@ -48,6 +86,7 @@ private slots:
     void controlReachesRunningSimulator();
     void pacedModeSpendsWireTime();
     void pacerReleasesBytesAtLinePace();
+    void servesOnSerialDevice();
     void missingSerialDeviceIsReported();
 };
 
@@ -134,6 +173,22 @@ void TestSimulatorHost::pacerReleasesBytesAtLinePace()
     pacer.setEnabled(false);
     pacer.pushOut("q", 20000);
     QCOMPARE(pacer.takeOut(20000), QByteArray("q"));
+}
+
+void TestSimulatorHost::servesOnSerialDevice()
+{
+    Cable cable;
+    const QString device = cable.device();
+    QVERIFY(!device.isEmpty());
+    SimulatorHost host;
+    QString error;
+    QVERIFY2(host.startSerial(device, &error), qPrintable(error));
+    QCOMPARE(host.portName(), device);
+    QCOMPARE(cable.exchange("\x0A", 1), QByteArray("\x0B"));
+    QCOMPARE(Split(cable.exchange(DeviceTypeQuery(), 7 + 17)),
+             (QList<Item>{Ack(), Frame(0x37, "0KSV50     ")}));
+    host.stop();
+    QVERIFY(!host.running());
 }
 
 void TestSimulatorHost::missingSerialDeviceIsReported()
