@@ -7,11 +7,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <iostream>
+#include <poll.h>
 #include <pthread.h>
-#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -38,29 +38,51 @@ bool SaveState(SimulatorHost &host, const QString &path)
     return false;
 }
 
-// Reads control commands from stdin and answers each on stdout.
-void ControlLoop(SimulatorHost &host, const QString &statePath, bool quitOnEof)
+// Answers one control line on stdout; false when the line asks to quit.
+bool HandleLine(SimulatorHost &host, const QString &line, const QString &statePath)
 {
-    std::string raw;
-    while (std::getline(std::cin, raw)) {
-        const QString line = QString::fromStdString(raw).trimmed();
-        if (line.isEmpty())
+    if (line == "quit" || line == "exit")
+        return false;
+    if (line == "help")
+        Print(SimControl::Help());
+    else if (line == "save")
+        Print(statePath.isEmpty()          ? "error: no state file (--state)"
+              : SaveState(host, statePath) ? "ok"
+                                           : "error: cannot save");
+    else
+        Print(host.control(line));
+    return true;
+}
+
+// Reads control commands from stdin until they end or stopFd becomes readable.
+void ControlLoop(SimulatorHost &host, const QString &statePath, bool quitOnEof, int stopFd)
+{
+    QByteArray pending;
+    for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents)
+            return;
+        if (!fds[0].revents)
             continue;
-        if (line == "quit" || line == "exit") {
-            RequestQuit();
+        char buf[512];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            if (quitOnEof)
+                RequestQuit();
             return;
         }
-        if (line == "help")
-            Print(SimControl::Help());
-        else if (line == "save")
-            Print(statePath.isEmpty()          ? "error: no state file (--state)"
-                  : SaveState(host, statePath) ? "ok"
-                                               : "error: cannot save");
-        else
-            Print(host.control(line));
+        pending.append(buf, n);
+        for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0;) {
+            const QString line = QString::fromLocal8Bit(pending.left(nl)).trimmed();
+            pending.remove(0, nl + 1);
+            if (!line.isEmpty() && !HandleLine(host, line, statePath)) {
+                RequestQuit();
+                return;
+            }
+        }
     }
-    if (quitOnEof)
-        RequestQuit();
 }
 
 } // namespace
@@ -128,9 +150,17 @@ int main(int argc, char *argv[])
     }
     Print(host.portName());
 
-    std::thread(ControlLoop, std::ref(host), statePath, parser.isSet(quitOnEof)).detach();
+    int stopPipe[2];
+    if (::pipe(stopPipe) != 0) {
+        std::perror("ksv50-sim: pipe");
+        return 1;
+    }
+    std::thread control(ControlLoop, std::ref(host), statePath, parser.isSet(quitOnEof),
+                        stopPipe[0]);
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    [[maybe_unused]] auto written = ::write(stopPipe[1], "x", 1);
+    control.join();
 
     host.stop();
     if (!statePath.isEmpty() && !SaveState(host, statePath))
