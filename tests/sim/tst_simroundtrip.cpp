@@ -239,6 +239,14 @@ void TestSimRoundTrip::monitors()
     const auto off = bus.Ask<TDeviceCmd_97_R>(std::move(offline));
     QCOMPARE(off->DAddr, 9);
     QVERIFY(!off->Online);
+    // Readings 00 1D 02 7F: doubling the 02 carries the checksum sum past 0xFF,
+    // where the checksum's 0x30 offset comes in. The reply must still be read.
+    bus.sim.state().monitors[0] = SimMonitor{true, 29, 383};
+    TDeviceCmd_97_S boundary;
+    boundary.DAddr = 1;
+    const auto b = bus.Ask<TDeviceCmd_97_R>(std::move(boundary));
+    QCOMPARE(b->DAddr, 1);
+    QVERIFY(b->Online);
     const auto map = bus.Ask<TDeviceCmd_96_R>(TDeviceCmd_96_S());
     QCOMPARE(map->Onlines, QByteArray("0000") + QByteArray(27, '1') + "0");
 }
