@@ -2,8 +2,6 @@
 
 #include "protocol/Encoding.h"
 
-#include <QMutexLocker>
-
 QString TCommLog::FormatLine(const QByteArray &data, uint32_t tick)
 {
     return QString::number(tick) + QStringLiteral(":   ") + StrToHexText(data);
@@ -15,7 +13,7 @@ void TCommLog::AddLine(const QByteArray &data, uint32_t tick)
         return;
     }
     QString line = FormatLine(data, tick); // built outside the lock
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_lines.push_back(std::move(line));
     while (m_lines.size() > static_cast<size_t>(m_maxLines)) {
         m_lines.pop_front();
@@ -27,7 +25,7 @@ QStringList TCommLog::Fetch()
 {
     std::deque<QString> taken;
     {
-        QMutexLocker lock(&m_lock);
+        std::lock_guard<std::mutex> lock(m_lock);
         taken.swap(m_lines);
         m_dropped = 0;
     }
@@ -41,7 +39,7 @@ QStringList TCommLog::Fetch()
 
 qint64 TCommLog::Dropped() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_dropped;
 }
 

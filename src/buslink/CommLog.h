@@ -1,11 +1,11 @@
 #pragma once
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <deque>
+#include <mutex>
 
 // The communication log: one line per burst of bytes sent or received on the bus,
 // "<tick>:   <hex bytes>". The communication thread adds lines; the log window
@@ -31,7 +31,7 @@ public:
     static QString FormatLine(const QByteArray &data, uint32_t tick);
 
 private:
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;
     std::deque<QString> m_lines;
     qint64 m_dropped = 0;
     const int m_maxLines;

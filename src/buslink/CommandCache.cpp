@@ -2,14 +2,11 @@
 
 #include "util/Ticks.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
-
 #include <algorithm>
 
 quint64 TCommandSlot::Place(const QByteArray &frame, int timeoutMs, bool wantReturn, uint32_t now)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_cache = TCommandCache{};
     m_cache.CacheState = ccsPlaced;
     m_cache.CommandStr = frame;
@@ -22,7 +19,7 @@ quint64 TCommandSlot::Place(const QByteArray &frame, int timeoutMs, bool wantRet
 
 TCommandSlot::TOutcome TCommandSlot::WaitEnd(quint64 seq, int limitMs)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     // "More than limitMs": the deadline lies one millisecond past it.
     const uint32_t placed = m_cache.PlaceTick;
     auto ended = [&] {
@@ -34,7 +31,7 @@ TCommandSlot::TOutcome TCommandSlot::WaitEnd(quint64 seq, int limitMs)
         if (passed > static_cast<uint32_t>(limitMs)) {
             break;
         }
-        m_ended.wait(&m_lock, QDeadlineTimer(qint64(limitMs) + 1 - passed, Qt::PreciseTimer));
+        m_ended.wait_for(lock, std::chrono::milliseconds(qint64(limitMs) + 1 - passed));
     }
     TOutcome out;
     if (m_cache.Seq == seq) {
@@ -47,7 +44,7 @@ TCommandSlot::TOutcome TCommandSlot::WaitEnd(quint64 seq, int limitMs)
 
 bool TCommandSlot::CanSend(uint32_t now) const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_cache.CacheState != ccsPlaced || m_cache.TryCount >= MaxTries) {
         return false;
     }
@@ -56,7 +53,7 @@ bool TCommandSlot::CanSend(uint32_t now) const
 
 std::optional<TCommandSlot::TSendJob> TCommandSlot::BeginSend()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_cache.CacheState != ccsPlaced || m_cache.TryCount >= MaxTries) {
         return std::nullopt;
     }
@@ -72,7 +69,7 @@ std::optional<TCommandSlot::TSendJob> TCommandSlot::BeginSend()
 
 void TCommandSlot::SendNotAcked(quint64 seq, uint32_t now)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_cache.Seq == seq && m_cache.CacheState == ccsSending) {
         m_cache.CacheState = ccsPlaced;
         m_cache.SendTick = now;
@@ -81,7 +78,7 @@ void TCommandSlot::SendNotAcked(quint64 seq, uint32_t now)
 
 void TCommandSlot::SetReturn(quint64 seq, const QByteArray &frame)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_cache.Seq == seq && m_cache.CacheState == ccsSending) {
         EndLocked(ccsReturn, frame);
     }
@@ -89,7 +86,7 @@ void TCommandSlot::SetReturn(quint64 seq, const QByteArray &frame)
 
 bool TCommandSlot::KeepAwaiting(quint64 seq, bool waitElapsed)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_cache.Seq != seq || m_cache.CacheState != ccsSending) {
         return false; // given up on, or replaced: stop waiting, touch nothing
     }
@@ -103,7 +100,7 @@ bool TCommandSlot::KeepAwaiting(quint64 seq, bool waitElapsed)
 
 void TCommandSlot::ExpireUnsent(uint32_t now)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_cache.CacheState != ccsPlaced) {
         return;
     }
@@ -115,7 +112,7 @@ void TCommandSlot::ExpireUnsent(uint32_t now)
 
 std::optional<uint32_t> TCommandSlot::MsUntilDue(uint32_t now, bool canSendAtAll) const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_cache.CacheState != ccsPlaced) {
         return std::nullopt;
     }
@@ -136,7 +133,7 @@ std::optional<uint32_t> TCommandSlot::MsUntilDue(uint32_t now, bool canSendAtAll
 
 TCommandCache TCommandSlot::Snapshot() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_cache;
 }
 
@@ -144,5 +141,5 @@ void TCommandSlot::EndLocked(TCommandChaceState state, const QByteArray &result)
 {
     m_cache.CacheState = state;
     m_cache.ResultStr = result;
-    m_ended.wakeAll();
+    m_ended.notify_all();
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <QByteArray>
-#include <QMutex>
-#include <QWaitCondition>
+#include <condition_variable>
+#include <mutex>
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +26,8 @@ struct TCommandCache {
 
 // The single command slot shared by the caller of ExecuteCmd and the
 // communication thread. Every operation takes the slot's lock for a short field
-// update only; the caller blocks on a wait condition, never by polling.
+// update only; the caller blocks on a condition variable, never by polling.
+// (Standard library locks: the race checker sees through them, also while waiting.)
 class TCommandSlot {
 public:
     static constexpr int MaxTries = 3;
@@ -79,8 +80,8 @@ public:
 private:
     void EndLocked(TCommandChaceState state, const QByteArray &result);
 
-    mutable QMutex m_lock;
-    QWaitCondition m_ended;
+    mutable std::mutex m_lock;
+    std::condition_variable m_ended;
     TCommandCache m_cache;
     quint64 m_lastSeq = 0;
 };

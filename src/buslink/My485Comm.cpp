@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -85,6 +86,16 @@ bool TMy485Comm::Open()
         return false;
     }
     const QString location = SystemLocation(m_portName);
+#ifdef Q_OS_UNIX
+    // The thread retries an absent port ten times a second; a full open attempt
+    // creates and syncs a lock file each time, a look at the device node does not.
+    struct stat st {};
+    if (::stat(location.toLocal8Bit().constData(), &st) != 0) {
+        m_openError = TPortOpenError::NotFound;
+        m_openErrorText = location + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+#endif
     bool ok = OpenWithBaud(location, m_baud);
 #ifdef Q_OS_UNIX
     if (!ok && m_port.error() != QSerialPort::DeviceNotFoundError &&

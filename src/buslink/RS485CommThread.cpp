@@ -6,8 +6,6 @@
 #include "protocol/InfoCmds.h"
 #include "util/Ticks.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
 
 namespace {
@@ -38,26 +36,30 @@ TRS485CommThread::~TRS485CommThread()
 {
     Stop();
     wait();
+    // run() ends under this lock: taking it orders everything the thread did
+    // before the members go, also for race checkers that cannot see into
+    // QThread::wait().
+    std::lock_guard<std::mutex> lock(m_stateLock);
 }
 
 // ---------------------------------------------------------------- settings, state
 
 int TRS485CommThread::ComPort() const
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     return m_comPort;
 }
 
 void TRS485CommThread::SetComPort(int port)
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     m_comPort = port;
     m_portName = QStringLiteral("COM%1").arg(port);
 }
 
 QString TRS485CommThread::PortName() const
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     return m_portName;
 }
 
@@ -65,38 +67,38 @@ void TRS485CommThread::SetPortName(const QString &name)
 {
     TMy485Comm probe; // the same parsing of "COMn" as the port uses
     probe.SetPortName(name);
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     m_portName = name;
     m_comPort = probe.ComPort();
 }
 
 int TRS485CommThread::Baud() const
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     return m_baud;
 }
 
 void TRS485CommThread::SetBaud(int baud)
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     m_baud = baud;
 }
 
 bool TRS485CommThread::IsRunning() const
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     return m_isRunning;
 }
 
 TLinkState TRS485CommThread::LinkState() const
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     return m_state;
 }
 
 QString TRS485CommThread::PortError() const
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     return m_state.PortError;
 }
 
@@ -121,7 +123,7 @@ void TRS485CommThread::Stop()
 void TRS485CommThread::Wake()
 {
     // A command placed before the thread waits is seen by its next pass anyway.
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     if (m_io) {
         m_io->Wake();
     }
@@ -129,14 +131,14 @@ void TRS485CommThread::Wake()
 
 void TRS485CommThread::PublishPort()
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     m_state.Connected = m_comm->Opened();
     m_state.PortError = m_comm->Opened() ? QString() : m_comm->OpenErrorText();
 }
 
 void TRS485CommThread::PublishLinked(bool linked, bool clearType)
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     m_state.DeviceLinked = linked;
     if (clearType) {
         m_state.DeviceType.clear();
@@ -147,7 +149,7 @@ void TRS485CommThread::PublishLinked(bool linked, bool clearType)
 
 TCmdExecuteResult TRS485CommThread::ExecuteCmd(TBaseDeviceCmd &cmd)
 {
-    QMutexLocker serial(&m_executeLock);
+    std::lock_guard<std::mutex> serial(m_executeLock);
     const QByteArray frame = PackFrame(cmd);
     const int timeout = std::max(cmd.TimeOutLen, 0);
     const quint64 seq = m_slot.Place(frame, timeout, cmd.WantReturnData, GetTickCount32());
@@ -177,7 +179,7 @@ void TRS485CommThread::run()
     TMy485Comm comm;
     TBusIo bus(comm);
     {
-        QMutexLocker lock(&m_stateLock);
+        std::lock_guard<std::mutex> lock(m_stateLock);
         comm.SetPortName(m_portName);
         comm.SetBaud(static_cast<quint32>(m_baud));
         m_io = &bus;
@@ -228,7 +230,7 @@ void TRS485CommThread::run()
     comm.Close();
     m_comm = nullptr;
     m_bus = nullptr;
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     m_io = nullptr;
     m_isRunning = false;
     m_state.Connected = false;
@@ -296,18 +298,22 @@ void TRS485CommThread::ProcessIncoming()
         return;
     }
     const quint8 code = FrameCode(frame);
+    // A reply is handed over before the acknowledgement goes out, so its caller goes
+    // on while those bytes are on the line; the bus sees the same bytes either way.
+    if (code == TraceRecordCode) {
+        QueueTraceRecord(frame);
+    } else if (code != DeviceAckCode) {
+        Dispatch(frame, code);
+    }
     if (!NoAckCodes().test(code)) {
         const QByteArray ack = PcAckFrame();
         m_bus->Send(ack);
         AddLogLine(ack);
     }
-    if (code == DeviceAckCode) {
-        return;
-    }
-    if (code == TraceRecordCode) {
-        QueueTraceRecord(frame);
-        return;
-    }
+}
+
+void TRS485CommThread::Dispatch(const QByteArray &frame, quint8 code)
+{
     switch (m_wantDataReturnType) {
     case wdrNone:
         break;
@@ -381,7 +387,7 @@ void TRS485CommThread::SetDeviceType(const QByteArray &frame)
     parsed.release();
     std::shared_ptr<TDeviceCmd_37_R> owned(reply);
     {
-        QMutexLocker lock(&m_stateLock);
+        std::lock_guard<std::mutex> lock(m_stateLock);
         m_state.DeviceType = owned->Modal;
     }
     emit WM_NewDevice(std::move(owned));

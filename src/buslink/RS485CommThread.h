@@ -5,12 +5,12 @@
 #include "buslink/TraceQueue.h"
 
 #include <QMetaType>
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class TBusIo;
 class TDeviceCmd_37_R;
@@ -94,6 +94,8 @@ private:
     // One pass while the port is open.
     void DoDataTrans();
     void ProcessIncoming();
+    // Hands a received frame to whoever awaits its code; drops it otherwise.
+    void Dispatch(const QByteArray &frame, quint8 code);
     bool PollDevice();
     bool WaitForAck(uint32_t firstWait);
     void QueryDeviceType();
@@ -113,11 +115,11 @@ private:
     TCommLog &m_log;
     TTraceQueue &m_trace;
     TCommandSlot m_slot;
-    QMutex m_executeLock; // one ExecuteCmd at a time
+    std::mutex m_executeLock; // one ExecuteCmd at a time
 
     // Guards the settings and the published state below, and the pointer to the
     // running thread's waiting object.
-    mutable QMutex m_stateLock;
+    mutable std::mutex m_stateLock;
     QString m_portName;
     int m_comPort = 0;
     int m_baud = 9615;

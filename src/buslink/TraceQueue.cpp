@@ -1,20 +1,18 @@
 #include "buslink/TraceQueue.h"
 
-#include <QMutexLocker>
-
 void TTraceQueue::Add(std::unique_ptr<TDeviceCmd_91_R> record)
 {
     if (!record) {
         return;
     }
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_records.push_back(std::move(record));
 }
 
 TTraceQueue::TRecords TTraceQueue::Fetch()
 {
     TRecords taken;
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     taken.swap(m_records);
     return taken;
 }

@@ -1,9 +1,8 @@
 #pragma once
 #include "protocol/DiagCmds.h"
 
-#include <QMutex>
-
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Trace records (code 0x91) received while a bus trace runs, waiting for the
@@ -21,7 +20,7 @@ public:
     void Clear();
 
 private:
-    QMutex m_lock;
+    std::mutex m_lock;
     TRecords m_records;
 };
 
