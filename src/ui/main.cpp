@@ -10,11 +10,35 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+// Reports the time from start to the main window's first paint.
+class StartupTimer : public QObject {
+public:
+    explicit StartupTimer(const QElapsedTimer &since) : m_since(since) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            QTextStream(stderr) << "main window painted " << m_since.elapsed()
+                                << " ms after main() began (clock "
+                                << QDateTime::currentMSecsSinceEpoch() << ")\n";
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_since;
+};
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -71,10 +95,9 @@ int main(int argc, char *argv[])
     if (!portOverride.isEmpty())
         window.SetPortOverride(portOverride);
     window.show();
+    StartupTimer paintTimer(sinceStart);
     if (qEnvironmentVariableIsSet("KSV_STARTUP_TIMING"))
-        QTimer::singleShot(0, &window, [&sinceStart] {
-            QTextStream(stderr) << "main window shown after " << sinceStart.elapsed() << " ms\n";
-        });
+        window.installEventFilter(&paintTimer);
     if (args.isSet(screenshots))
         StartScreenshotTour(window, args.value(screenshots));
     return app.exec();

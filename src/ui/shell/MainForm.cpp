@@ -502,6 +502,12 @@ void TMainForm::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         emit FirstShown();
+        // Not every desktop activates a new window (a bare X server does not),
+        // so the first showing starts the bus as the first activation would.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                RunUserAction([this] { FormActivate(); });
+        });
     }
 }
 

@@ -43,7 +43,7 @@ void runTour(TMainForm &w, const QString &dir, int linkTimeoutMs)
 {
     QDir().mkpath(dir);
     SetDialogPresenter(nullptr);
-    settle(300);
+    settle(30);
     save(w, dir, QStringLiteral("00-start"));
 
     QElapsedTimer waited;

@@ -129,6 +129,8 @@ void TDefDeviceWorkFrame::ApplyLanguage()
     for (const auto &[widget, key] : m_captionKeys)
         SetCaption(widget, LangText(key));
 
+    alignInfoCaptions();
+
     m_btnUpload->setText(LangText(QStringLiteral("Btn_Upload")));
     m_btnUpload->setToolTip(LangText(QStringLiteral("Btn_UploadHint")));
 

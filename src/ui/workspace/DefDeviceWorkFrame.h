@@ -92,6 +92,8 @@ private:
     void buildPages();
     QWidget *buildInfoPage();
     QWidget *buildBottomBar();
+    // Gives the left captions of both groups one width, so the fields line up.
+    void alignInfoCaptions();
     QLabel *addValueRow(class QGridLayout *grid, int row, int column, const char *captionName,
                         const char *valueName);
 

@@ -116,7 +116,7 @@ QWidget *TDefDeviceWorkFrame::buildInfoPage()
         auto *edit = new QLineEdit(tagGroup);
         edit->setObjectName(QString::fromLatin1(editName));
         edit->setMaxLength(kTagMaxLength);
-        edit->setMinimumWidth(220);
+        edit->setMinimumWidth(260);
         connect(edit, &QLineEdit::textChanged, this, [this] { MarkDataChanged(); });
         tagGrid->addWidget(caption, row, 0);
         tagGrid->addWidget(edit, row, 1);
@@ -140,6 +140,22 @@ QWidget *TDefDeviceWorkFrame::buildInfoPage()
 
     SetLinkIndicator(false);
     return page;
+}
+
+void TDefDeviceWorkFrame::alignInfoCaptions()
+{
+    QList<QLabel *> captions;
+    for (const char *name : {"Label_PModel", "Label_PHardVersion", "Label_PSoftVersion",
+                             "Label_PSerialNo", "Label_PProjectName", "Label_PBlockName"})
+        if (auto *l = findChild<QLabel *>(QString::fromLatin1(name)))
+            captions << l;
+    int width = 0;
+    for (QLabel *l : captions) {
+        l->setMinimumWidth(0);
+        width = qMax(width, l->sizeHint().width());
+    }
+    for (QLabel *l : captions)
+        l->setMinimumWidth(width);
 }
 
 void TDefDeviceWorkFrame::SetLinkIndicator(bool linked)
