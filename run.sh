@@ -6,7 +6,9 @@ cd "$(dirname "$0")"
 tools/deps.sh
 tools/build.sh build
 args=("$@")
-if [[ ${#args[@]} -eq 0 && ! -f build/bin/Config.xml ]]; then
+# The program writes Config.xml on its first start; an adapter counts as
+# configured once a device path was chosen under Setting > Com.
+if [[ ${#args[@]} -eq 0 ]] && ! grep -qs 'PortName=' build/bin/Config.xml; then
     args=(--demo)
 fi
 exec build/bin/ksv50-config "${args[@]}"
