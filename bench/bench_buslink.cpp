@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -263,13 +264,15 @@ void Latencies(int commands)
     Print("whole exchange, unpaced", Summarise(total));
 }
 
-// Bytes of one 0x31 exchange on the line: poll, ready, request, acknowledgement, reply.
+// Bytes of one 0x31 exchange on the line: poll, ready, request, acknowledgement,
+// reply, and the PC's acknowledgement of the reply, which still occupies the line
+// when the next command of a back-to-back series starts.
 int ExchangeBytes(const TDeviceCmd_31_R &reply)
 {
     TDeviceCmd_31_S request;
     request.DoPacking();
     return 1 + 1 + int(PackFrame(request).size()) + int(SimWire::AckFrame().size()) +
-           int(SimWire::DeviceFrame(0x31, reply.CmdData).size());
+           int(SimWire::DeviceFrame(0x31, reply.CmdData).size()) + int(PcAckFrame().size());
 }
 
 void AgainstSimulator(int commands, int idleSeconds)
@@ -281,8 +284,16 @@ void AgainstSimulator(int commands, int idleSeconds)
         std::printf("ksv50-sim not found next to the benchmark (%s): skipped\n", qPrintable(sim));
         return;
     }
-    const QString port = QString::fromLocal8Bit(process.readLine()).trimmed();
-    std::printf("Against ksv50-sim --paced on %s:\n", qPrintable(port));
+    const QString pty = QString::fromLocal8Bit(process.readLine()).trimmed();
+    std::printf("Against ksv50-sim --paced on %s:\n", qPrintable(pty));
+    // The thread opens a name of its own that goes away with the simulator: a
+    // pseudo terminal's number is soon reused by other programs.
+    QTemporaryDir dir;
+    const QString port = dir.filePath(QStringLiteral("ttyBench"));
+    if (!QFile::link(pty, port)) {
+        std::printf("  cannot link %s\n", qPrintable(port));
+        return;
+    }
 
     TCommLog log;
     TTraceQueue trace;
@@ -308,15 +319,16 @@ void AgainstSimulator(int commands, int idleSeconds)
                 continue;
             }
             lineBytes = ExchangeBytes(*reply);
-            // Wire time of every byte (10 bits at 9615 baud) and the simulator's 2 ms
-            // between acknowledgement and reply are the device's share.
-            const double deviceMs = lineBytes * 10 * 1000.0 / 9615 + 2.0;
+            // The wire time of every byte (10 bits at 9615 baud) is the line's share; the
+            // simulator's 2 ms before its reply pass while its acknowledgement is sent.
+            const double deviceMs = lineBytes * 10 * 1000.0 / 9615;
             total.push_back(took);
             overhead.push_back(took - deviceMs);
             log.Fetch();
         }
-        std::printf("  0x31 exchange: %d bytes on the line = %.1f ms wire time\n", lineBytes,
-                    lineBytes * 10 * 1000.0 / 9615);
+        std::printf(
+            "  0x31 exchange: %d bytes on the line (PC acknowledgement included) = %.1f ms\n",
+            lineBytes, lineBytes * 10 * 1000.0 / 9615);
         Print("whole exchange, paced", Summarise(total));
         Print("per-command overhead beyond wire + device", Summarise(overhead));
 
@@ -328,6 +340,7 @@ void AgainstSimulator(int commands, int idleSeconds)
 
         process.closeWriteChannel(); // the simulator quits; its pty goes away
         process.waitForFinished(3000);
+        QFile::remove(port);
         QThread::msleep(300);
         std::printf("  after unplugging: Connected=%d, reason \"%s\"\n", int(thread.Connected()),
                     qPrintable(thread.PortError()));

@@ -489,6 +489,9 @@ void TestCommThread::portVanishesAndIsReopened()
     QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
 
     host.stop();
+    // The name goes with the device: the pseudo terminal's number may soon belong
+    // to another program.
+    QVERIFY(QFile::remove(port));
     QTRY_VERIFY_WITH_TIMEOUT(!link.thread.Connected(), 1500);
     QTRY_VERIFY(!link.thread.PortError().isEmpty());
     // Absent: the thread retries at a bounded rate instead of spinning.
@@ -498,7 +501,6 @@ void TestCommThread::portVanishesAndIsReopened()
     QVERIFY2(cpu < 500, QByteArray::number(cpu));
 
     QVERIFY(host.startPty());
-    QVERIFY(QFile::remove(port));
     QVERIFY(QFile::link(host.portName(), port));
     QTRY_VERIFY_WITH_TIMEOUT(link.thread.Connected(), 2000);
     QVERIFY(link.thread.PortError().isEmpty());
