@@ -112,11 +112,9 @@ std::optional<TCardList> BackupCards(ICmdExecutor &executor, TProgress &progress
     return ReadDeviceCardList(executor, progress, MCardAdd, MCardDel);
 }
 
-void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+// Clears the device's cards and writes the list; the list has been checked.
+static void replaceDeviceCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
 {
-    CheckDeviceLinked(executor);
-    CheckCardListForDownload(cards);
-    CheckAccessSupport(executor);
     TProgressScope scope(progress);
     const int commands = int((cards.Count() + CardsPerCommand - 1) / CardsPerCommand);
     progress.SetMaximum(commands + 3);
@@ -125,6 +123,22 @@ void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &pro
     ClearDeviceCards(executor);
     progress.StepProgress(3);
     DownloadCardList(executor, cards, progress);
+}
+
+void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+{
+    CheckDeviceLinked(executor);
+    CheckCardListForDownload(cards);
+    CheckAccessSupport(executor);
+    replaceDeviceCards(executor, cards, progress);
+}
+
+void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+{
+    if (cards.IsEmpty())
+        return;
+    CheckCardListForDownload(cards);
+    replaceDeviceCards(executor, cards, progress);
 }
 
 void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString &userCode)

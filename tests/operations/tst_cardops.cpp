@@ -311,6 +311,35 @@ private slots:
         QCOMPARE(fake.Sent.size(), sent);
     }
 
+    // The editor's download: no support check, nothing at all for an empty
+    // table, and a bad list is refused before the device is cleared.
+    void downloadToDevice_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("bad");
+        QTest::addColumn<QList<quint8>>("codes");
+        QTest::newRow("empty table") << 0 << false << QList<quint8>{};
+        QTest::newRow("sixteen") << 16 << false << QList<quint8>{0xC2, 0xC4, 0xC4};
+        QTest::newRow("bad card") << 16 << true << QList<quint8>{};
+    }
+    void downloadToDevice()
+    {
+        QFETCH(int, cards);
+        QFETCH(bool, bad);
+        QFETCH(QList<quint8>, codes);
+        FakeExecutor fake;
+        fake.State.accessSupport = false;
+        storeCards(fake.State, 4);
+        TCardList list = cardList(cards);
+        if (bad)
+            list.Objects(7).SetUserCode("99");
+        TProgress progress;
+        const QString error = errorOf([&] { DownloadCardsToDevice(fake, list, progress); });
+        QCOMPARE(error.isEmpty(), !bad);
+        QCOMPARE(fake.Codes(), codes);
+        QCOMPARE(fake.State.cardCount(), codes.isEmpty() ? 4 : cards);
+    }
+
     void clearAnsweredOtherCode()
     {
         FakeExecutor fake;
