@@ -243,6 +243,12 @@ TCliExit runTrace(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out
 }
 } // namespace
 
+void CheckInputFiles(const TCliArgs &args)
+{
+    if (args.Command == QLatin1String("download") || args.Command == QLatin1String("cards restore"))
+        requireExistingFile(args.Operands.at(0));
+}
+
 QString DeviceProblem(const TLinkState &link)
 {
     if (link.DeviceLinked && !link.DeviceType.isEmpty() && !isKsv50(link.DeviceType))

@@ -19,6 +19,10 @@ struct TCliFailure {
 // device"); empty when a door station whose model text begins with "KSV50" is.
 QString DeviceProblem(const TLinkState &link);
 
+// Checks that the files a command reads exist, before the bus is opened.
+// Throws TCliFailure (exit 2) naming the file.
+void CheckInputFiles(const TCliArgs &args);
+
 // Runs the command of args (except status) against a linked door station;
 // results go to out. Returns the exit status; failures throw TCliFailure.
 TCliExit RunCliCommand(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out);

@@ -65,6 +65,13 @@ int main(int argc, char *argv[])
         return CliUsageOrFile;
     }
 
+    try {
+        CheckInputFiles(args);
+    } catch (const TCliFailure &failure) {
+        err << failure.Text << Qt::endl;
+        return failure.Exit;
+    }
+
     const QString port = args.Port.isEmpty() ? configuredPort() : args.Port;
     TRS485CommThread thread;
     thread.SetPortName(port);
