@@ -56,10 +56,15 @@ void TMy485Comm::SetComPort(int port)
 void TMy485Comm::SetPortName(const QString &name)
 {
     m_portName = name;
+    m_comPort = PortNumber(name);
+}
+
+int TMy485Comm::PortNumber(const QString &portName)
+{
     static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
                                         QRegularExpression::CaseInsensitiveOption);
-    const auto m = com.match(name);
-    m_comPort = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const auto m = com.match(portName);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 QString TMy485Comm::SystemLocation(const QString &portName)
@@ -70,11 +75,8 @@ QString TMy485Comm::SystemLocation(const QString &portName)
     if (portName.startsWith(QLatin1Char('/'))) {
         return portName;
     }
-    static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const auto m = com.match(portName);
-    if (m.hasMatch() && m.captured(1).toInt() >= 1) {
-        return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
+    if (const int n = PortNumber(portName); n >= 1) {
+        return QStringLiteral("/dev/ttyS%1").arg(n - 1);
     }
     return QStringLiteral("/dev/") + portName;
 #endif

@@ -57,6 +57,8 @@ public:
     // "COMn" names. Elsewhere a path is used as given, "COMn" stands for the n-th
     // on-board UART (/dev/ttyS<n-1>) and any other name is looked up in /dev.
     static QString SystemLocation(const QString &portName);
+    // n for a name "COMn" (any case), 0 for every other name.
+    static int PortNumber(const QString &portName);
 
 signals:
     // Emitted once when the open port fails (unplugged adapter, closed pseudo terminal).

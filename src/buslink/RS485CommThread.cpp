@@ -65,11 +65,9 @@ QString TRS485CommThread::PortName() const
 
 void TRS485CommThread::SetPortName(const QString &name)
 {
-    TMy485Comm probe; // the same parsing of "COMn" as the port uses
-    probe.SetPortName(name);
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_portName = name;
-    m_comPort = probe.ComPort();
+    m_comPort = TMy485Comm::PortNumber(name);
 }
 
 int TRS485CommThread::Baud() const

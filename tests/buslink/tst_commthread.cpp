@@ -94,6 +94,7 @@ private slots:
     void executesCommands_data();
     void executesCommands();
     void deviceThatDropsOffIsAskedAgainWhenItReturns();
+    void unacknowledgedTypeQueryIsRepeatedWithoutLinkChecks();
     void noPollsWhileTracing();
     void traceRecordsQueuedOnlyWhileTracing();
     void incomingFrames_data();
@@ -218,6 +219,33 @@ void TestCommThread::deviceThatDropsOffIsAskedAgainWhenItReturns()
     QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 4000);
     QTRY_COMPARE(link.newDevices.size(), 2);
     QCOMPARE(Executed(host, 0x37), 2);
+}
+
+// A door station that answers polls but loses every frame: the type query is
+// repeated in every pass, and since each query counts as a link check the link
+// stays up without polls until a query is acknowledged.
+void TestCommThread::unacknowledgedTypeQueryIsRepeatedWithoutLinkChecks()
+{
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 1000; });
+    Link link(host.portName());
+    link.thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(link.thread.DeviceLinked(), 3000);
+
+    link.bytesLogged();
+    QTest::qWait(1600);
+    const QStringList sent = link.bytesLogged();
+    const QString query = QStringLiteral("0237303130CA03");
+    QVERIFY2(sent.count(query) >= 3, qPrintable(sent.join(' ')));
+    QCOMPARE(sent.count(query), sent.size()); // nothing but queries: no polls
+    QVERIFY(link.thread.DeviceLinked());
+    QVERIFY(link.thread.DeviceType().isEmpty());
+    QVERIFY(link.newDevices.isEmpty());
+
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 0; });
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_COMPARE(link.newDevices.size(), 1);
 }
 
 void TestCommThread::noPollsWhileTracing()
