@@ -63,7 +63,8 @@ public:
                 if (outcome == Outcome::Normal)
                     result.ReturnCmd = decode(cmd.CmdCode, *reply);
                 else if (outcome == Outcome::WrongReply)
-                    result.ReturnCmd = decode(0x84, QByteArray("0", 1) + QByteArray("00"));
+                    result.ReturnCmd =
+                        cmd.CmdCode == 0x84 ? decode(0x95, "010") : decode(0x84, "000");
             } else {
                 result.ExecuteTimeOut = true; // the device never answers that command
             }

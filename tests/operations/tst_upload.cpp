@@ -216,6 +216,8 @@ private slots:
         QTest::newRow("name map") << 5 << wrong << "APP_UploadFail" << true << false;
         QTest::newRow("second name") << 7 << timeOut << "APP_UploadFail" << true << false;
         QTest::newRow("call-table count") << 8 << timeOut << "APP_UploadFail" << true << true;
+        QTest::newRow("call-table count wrong class")
+            << 8 << wrong << "APP_UploadFail" << true << true;
         QTest::newRow("last call-table page") << 11 << broken << "APP_UploadFail" << true << true;
     }
     void failedStep()
