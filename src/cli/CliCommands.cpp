@@ -15,11 +15,43 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
 #include <functional>
 
 namespace {
 constexpr int TraceTickMs = 100;
 constexpr int StopTraceAttempts = 3;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+// While a trace runs, Ctrl-C or a termination request ends the collection
+// early instead of the program, so that the trace is still stopped in the
+// door station.
+class TInterruptCatcher {
+public:
+    TInterruptCatcher()
+    {
+        interrupted = 0;
+        m_int = std::signal(SIGINT, onInterrupt);
+        m_term = std::signal(SIGTERM, onInterrupt);
+    }
+    ~TInterruptCatcher()
+    {
+        std::signal(SIGINT, m_int);
+        std::signal(SIGTERM, m_term);
+    }
+    TInterruptCatcher(const TInterruptCatcher &) = delete;
+    TInterruptCatcher &operator=(const TInterruptCatcher &) = delete;
+
+private:
+    void (*m_int)(int);
+    void (*m_term)(int);
+};
 
 bool isKsv50(const QString &deviceType)
 {
@@ -222,9 +254,10 @@ void printTraceRows(QTextStream &out, const QList<TTraceRow> &rows)
 TCliExit runTrace(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
 {
     TTraceCapture capture(executor);
+    TInterruptCatcher catcher;
     deviceStep([&] { capture.Start(); });
     const QDeadlineTimer deadline(qint64(args.Seconds) * 1000);
-    while (!deadline.hasExpired()) {
+    while (!deadline.hasExpired() && !interrupted) {
         QThread::msleep(
             std::min<qint64>(TraceTickMs, std::max<qint64>(deadline.remainingTime(), 1)));
         printTraceRows(out, capture.Collect());

@@ -489,6 +489,28 @@ private slots:
         QCOMPARE(backup.Objects(0), TCardItem("00000031", "04"));
     }
 
+    // A trace ended early by a termination request is still stopped in the
+    // door station and its records written.
+    void traceEndedEarly()
+    {
+        setState([](SimState &s) { s.traceIntervalMs = 50; });
+        QProcess p;
+        p.start(m_program, {"--port", m_host->portName(), "--quiet", "trace", "--seconds", "60",
+                            "--out", path("early.txt")});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->stats().traceRecordsSent >= 3, 10000);
+        QTest::qWait(300);
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!p.readAllStandardOutput().isEmpty());
+        QVERIFY(readFile(path("early.txt")).startsWith("No.\tTime"));
+        bool tracing = true;
+        m_host->access([&](Ksv50Simulator &sim, qint64) { tracing = sim.tracing(); });
+        QVERIFY(!tracing);
+    }
+
     void trace()
     {
         setState([](SimState &s) { s.traceIntervalMs = 100; });
