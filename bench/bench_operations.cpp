@@ -8,8 +8,10 @@
 // For each operation it prints the wall time, the wire-time lower bound (every
 // byte the PC sent or received during the operation, 10 bits per byte at
 // 9615 baud, plus the simulator's reply latency for every reply it sent) and
-// the ratio of the two. The bytes are counted from the bus link's own
-// communication log, which records every byte in both directions.
+// the ratio of the two; the ratio to the bytes' wire time alone follows, since
+// the simulator's latency overlaps its acknowledgement on the line. The bytes
+// are counted from the bus link's own communication log, which records every
+// byte in both directions (KSV_BENCH_DUMP=1 prints its lines to stderr).
 #include "buslink/RS485CommThread.h"
 #include "i18n/StringTable.h"
 #include "model/DeviceData.h"
@@ -105,9 +107,11 @@ Result measure(SimulatorHost &host, TCommLog &log, const std::function<void()> &
 
 void print(const char *name, const Result &r)
 {
-    std::printf("%-28s wall %9.1f ms   bound %9.1f ms (%6lld bytes, %4d replies)   ratio %.3f%s\n",
+    const double bytesMs = double(r.bytes) * BitsPerByte / Baud * 1000.0;
+    std::printf("%-28s wall %8.1f ms  bound %8.1f ms (%5lld bytes, %3d replies)  ratio %.3f"
+                "  (bytes alone %.3f)%s\n",
                 name, r.wallMs, r.boundMs, static_cast<long long>(r.bytes), r.replies,
-                r.wallMs / r.boundMs, r.failed ? "   FAILED" : "");
+                r.wallMs / r.boundMs, r.wallMs / bytesMs, r.failed ? "  FAILED" : "");
     std::fflush(stdout);
 }
 } // namespace
