@@ -74,6 +74,7 @@ private slots:
     void cleanup();
 
     void linksWithSimulator();
+    void portThatCannotOpenBlinksBothAndTellsWhy();
     void deviceLossBlinksAndClearsOnce();
     void otherModelShowsOneErrorBox();
     void comSettingConfirmedRestartsOnNewPort();
@@ -144,6 +145,31 @@ void TestMainWindow::linksWithSimulator()
     QCOMPARE(valueText(frame, "Label_AccessCardNumber"), QStringLiteral("0"));
     QCOMPARE(executed(host, 0x39), 0);
     QVERIFY(!frame->DataChanged());
+}
+
+void TestMainWindow::portThatCannotOpenBlinksBothAndTellsWhy()
+{
+    const QString missing = m_env->path(QStringLiteral("no-such-tty"));
+    TMainForm w;
+    TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
+    QSignalSpy cleared(frame, &TDefDeviceWorkFrame::DevInfoCleared);
+    w.SetPortOverride(missing);
+    w.FormActivate();
+    QTRY_VERIFY(w.ComUnlinkTimer()->isActive());
+    QVERIFY(w.DevUnlinkTimer()->isActive());
+    QCOMPARE(cleared.count(), 1);
+    // The COM panel's tip names the port and why it stays closed.
+    QTRY_VERIFY(w.StatusPanel(0)->toolTip().contains(missing));
+    QSet<int> comImages, devImages;
+    for (int i = 0; i < 12; ++i) {
+        QTest::qWait(100);
+        comImages << w.StatusPanel(0)->ImageIndex();
+        devImages << w.StatusPanel(1)->ImageIndex();
+    }
+    QCOMPARE(comImages, (QSet<int>{1, -1}));
+    QCOMPARE(devImages, (QSet<int>{3, -1}));
+    QCOMPARE(cleared.count(), 1);
+    QVERIFY(m_dialogs->messages.isEmpty()); // no message for a closed port
 }
 
 void TestMainWindow::deviceLossBlinksAndClearsOnce()

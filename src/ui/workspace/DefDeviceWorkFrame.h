@@ -129,6 +129,7 @@ private:
     QLabel *m_uploadTip = nullptr;
     QProgressBar *m_progressBar = nullptr;
 
+    int m_linkIndicatorState = -1; // -1 not yet shown, 0 unlinked, 1 linked
     QLabel *m_imageOnline = nullptr;
     QLabel *m_devLink = nullptr;
     QLabel *m_devUnLink = nullptr;

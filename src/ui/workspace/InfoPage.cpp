@@ -160,6 +160,11 @@ void TDefDeviceWorkFrame::alignInfoCaptions()
 
 void TDefDeviceWorkFrame::SetLinkIndicator(bool linked)
 {
+    // Called on every supervision tick: change the controls only on a change.
+    const int state = linked ? 1 : 0;
+    if (m_linkIndicatorState == state)
+        return;
+    m_linkIndicatorState = state;
     m_devLink->setVisible(linked);
     m_devUnLink->setVisible(!linked);
     m_imageOnline->setPixmap(indicatorPicture(linked, devicePixelRatioF()));
