@@ -77,6 +77,7 @@ private slots:
     void portThatCannotOpenBlinksBothAndTellsWhy();
     void deviceLossBlinksAndClearsOnce();
     void otherModelShowsOneErrorBox();
+    void newDeviceAcceptedUploadsEverything();
     void comSettingConfirmedRestartsOnNewPort();
     void comSettingCancelChangesNothing();
     void uploadFillsInformationPage();
@@ -227,6 +228,26 @@ void TestMainWindow::otherModelShowsOneErrorBox()
     QCOMPARE(valueText(w.DefDeviceWorkFrame(), "Label_Model"), QStringLiteral("Unknown"));
     // The workspace was not asked to read the device.
     QCOMPARE(executed(host, 0x31), 0);
+}
+
+void TestMainWindow::newDeviceAcceptedUploadsEverything()
+{
+    SimulatorHost host;
+    QVERIFY(host.startPty());
+    m_dialogs->answers.enqueue(MsgResult::Yes); // read all info of the new device
+    TMainForm w;
+    w.SetPortOverride(host.portName());
+    w.FormActivate();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialogs->texts().contains(QStringLiteral("Upload success!")),
+                             kLinkTimeoutMs);
+    QCOMPARE(m_dialogs->texts(), (QStringList{kReadNewDevice, QStringLiteral("Upload success!")}));
+    TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
+    QCOMPARE(executed(host, 0x39), 1);
+    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Project"));
+    QVERIFY(frame->DataChanged());
+    // The upload started from the model's serial number before it, which the
+    // identity read had already brought up to date.
+    QCOMPARE(frame->SaveSerialNo(), QStringLiteral("1203000123"));
 }
 
 void TestMainWindow::comSettingConfirmedRestartsOnNewPort()

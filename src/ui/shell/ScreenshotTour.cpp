@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "ui/shell/CommSettingForm.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/SplashForm.h"
 #include "ui/shell/ViewLogForm.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "util/DialogSeam.h"
@@ -75,6 +76,11 @@ void runTour(TMainForm &w, const QString &dir, int linkTimeoutMs)
     auto log = CreateForm<TViewLogForm>(&w);
     log->SetLines({QStringLiteral("12345:   0A"), QStringLiteral("12346:   0B")});
     saveDialog(*log, dir, QStringLiteral("21-view-log"));
+    TSplashForm splash;
+    splash.ApplyLanguage();
+    settle(100);
+    save(*splash.SplashScreen(), dir, QStringLiteral("22-splash"));
+    splash.HideSplash();
     QApplication::quit();
 }
 } // namespace
