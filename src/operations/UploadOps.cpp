@@ -176,13 +176,10 @@ TNameListItem ReadNameListEntry(ICmdExecutor &executor, int address)
 
 TNameListItem NameListItemFromText(const QString &text, int address)
 {
-    const qsizetype close = text.indexOf(u']');
-    if (close < 0)
-        return TNameListItem(text, address, QString());
-    // The room number lies between the opening character and the "]"; a "]"
-    // in first place leaves no room number at all.
-    const QString roomNo = close >= 1 ? text.mid(1, close - 1) : QString();
-    return TNameListItem(text.mid(close + 1), address, roomNo);
+    QString roomNo;
+    QString owner;
+    SplitNameListEntry(text, roomNo, owner);
+    return TNameListItem(owner, address, roomNo);
 }
 
 void UploadCallTable(ICmdExecutor &executor, TDevice_KSV50 &device, TProgress &progress)

@@ -13,7 +13,9 @@ void SplitNameListEntry(const QString &text, QString &roomNo, QString &ownerName
         ownerName = text;
         return;
     }
-    roomNo = text.mid(1, close - 1);
+    // The room number lies between the opening character and the "]"; a "]" in
+    // first place leaves no room number at all.
+    roomNo = close >= 1 ? text.mid(1, close - 1) : QString();
     ownerName = text.mid(close + 1);
 }
 

@@ -118,6 +118,9 @@ void TestNameListCmds::splitEntry_data()
     QTest::newRow("empty") << ""
                            << ""
                            << "";
+    QTest::newRow("] in first place: no room") << "]Name"
+                                               << ""
+                                               << "Name";
 }
 
 void TestNameListCmds::splitEntry()
