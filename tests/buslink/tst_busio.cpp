@@ -1,7 +1,6 @@
 // Reading frames from the port with the bus's timing, fed with crafted byte
 // streams through a pseudo terminal; waiting, waking and a vanishing port.
 #include "TestPty.h"
-#include "TsanSuppressions.h"
 
 #include "buslink/BusIo.h"
 #include "buslink/My485Comm.h"

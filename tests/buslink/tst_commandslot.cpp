@@ -1,6 +1,5 @@
 // The command slot between ExecuteCmd and the communication thread: send rules,
 // tries, expiry, and that nothing of an abandoned command reaches the next one.
-#include "TsanSuppressions.h"
 #include "buslink/CommandCache.h"
 #include "util/Ticks.h"
 

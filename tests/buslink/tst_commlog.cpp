@@ -1,6 +1,5 @@
 // The communication log and the trace queue: line format, fetch semantics, the
 // log's bound, and who owns fetched trace records.
-#include "TsanSuppressions.h"
 #include "buslink/CommLog.h"
 #include "buslink/TraceQueue.h"
 

@@ -1,7 +1,6 @@
 // The communication thread and ExecuteCmd against the simulated door station on a
 // pseudo terminal, and against crafted bus traffic on a bare one.
 #include "TestPty.h"
-#include "TsanSuppressions.h"
 
 #include "buslink/RS485CommThread.h"
 #include "protocol/DiagCmds.h"

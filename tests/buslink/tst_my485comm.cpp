@@ -1,7 +1,6 @@
 // The serial port wrapper over a pseudo terminal: names, opening, purge on open,
 // a vanished device, and a closed port doing nothing.
 #include "TestPty.h"
-#include "TsanSuppressions.h"
 
 #include "buslink/My485Comm.h"
 

@@ -1,4 +1,3 @@
-#pragma once
 // Qt's libraries are not built for ThreadSanitizer, so it cannot see the
 // ordering Qt's own thread code provides: QThread::wait() on a thread that has
 // already finished returns through Qt's internal lock alone. The test runner's
