@@ -2,6 +2,7 @@
 // link status, new-device handling, COM setting, upload, closing, the log.
 #include "buslink/RS485CommThread.h"
 #include "common/ScriptedDialogs.h"
+#include "protocol/Frame.h"
 #include "sim/SimulatorHost.h"
 #include "ui/UiFixture.h"
 #include "ui/shell/CommSettingForm.h"
@@ -65,6 +66,23 @@ int executed(SimulatorHost &host, uint8_t code)
 {
     return host.stats().executed.value(code);
 }
+
+// The frames the door station received after the first `since` of them.
+QList<QByteArray> framesSince(SimulatorHost &host, int since)
+{
+    QList<QByteArray> frames;
+    host.access([&](Ksv50Simulator &sim, qint64) {
+        const int count = sim.stats().framesReceived - since;
+        frames = sim.receivedFrames().mid(qMax(0, int(sim.receivedFrames().size()) - count));
+    });
+    return frames;
+}
+
+// A tag record as the PC sends it: parameter version '0', frame type, text.
+QByteArray tagFrame(char frameType, const QByteArray &text)
+{
+    return PackFrame(0x33, QByteArray("0") + frameType + text);
+}
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -83,6 +101,9 @@ private slots:
     void uploadFillsInformationPage();
     void uploadFailureShowsOneErrorAndRestores();
     void clicksDuringUploadAreDiscarded();
+    void downloadTagsReachDevice_data();
+    void downloadTagsReachDevice();
+    void failedProjectNameStopsTagDownload();
     void cancelledSaveOnCloseKeepsWindowAndThread();
     void viewLogTwiceShowsNewLinesOnly();
 
@@ -394,6 +415,107 @@ void TestMainWindow::clicksDuringUploadAreDiscarded()
     QCOMPARE(pageChanges, 0);
     QCOMPARE(executed(host, 0x31), identityReads + 1);
     QCOMPARE(m_dialogs->texts().count(QStringLiteral("Upload success!")), 1);
+}
+
+void TestMainWindow::downloadTagsReachDevice_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<bool>("clearFirst");
+    QTest::addColumn<QByteArray>("sentProject");
+    QTest::addColumn<QByteArray>("sentBlock");
+    QTest::newRow("typed tags") << "Tower B"
+                                << "Gate 7" << false << QByteArray("Tower B")
+                                << QByteArray("Gate 7");
+    QTest::newRow("twenty characters each")
+        << "Riverside Court West"
+        << "Block C North Door 2" << false << QByteArray("Riverside Court West")
+        << QByteArray("Block C North Door 2");
+    QTest::newRow("cleared, then downloaded") << "Tower B"
+                                              << "Gate 7" << true << QByteArray() << QByteArray();
+}
+
+void TestMainWindow::downloadTagsReachDevice()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, block);
+    QFETCH(bool, clearFirst);
+    QFETCH(QByteArray, sentProject);
+    QFETCH(QByteArray, sentBlock);
+    SimulatorHost host; // holds "Project" and "Door 1"
+    auto w = linkedWindow(host);
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    m_dialogs->messages.clear();
+
+    QTest::keyClicks(frame->Edit_ProjectName(), project);
+    QTest::keyClicks(frame->Edit_DeviceName(), block);
+    if (clearFirst) {
+        frame->Btn_ClearTags()->click();
+        QVERIFY(frame->Edit_ProjectName()->text().isEmpty());
+        QVERIFY(frame->Edit_DeviceName()->text().isEmpty());
+        QVERIFY(m_dialogs->messages.isEmpty());
+        QCOMPARE(executed(host, 0x33), 0); // clearing sends nothing
+    }
+    const int framesBefore = host.stats().framesReceived;
+
+    frame->Btn_DownloadTags()->click();
+
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Download success!")});
+    QCOMPARE(m_dialogs->messages.constFirst().icon, MsgIcon::None);
+    // Project name first, then block name, each once.
+    QCOMPARE(framesSince(host, framesBefore),
+             (QList<QByteArray>{tagFrame('0', sentProject), tagFrame('1', sentBlock)}));
+    const SimState state = host.state();
+    QCOMPARE(state.projectName, sentProject);
+    QCOMPARE(state.deviceName, sentBlock);
+    QCOMPARE(frame->Device().ProjectName(), QString::fromLatin1(sentProject));
+    QCOMPARE(frame->Device().DeviceName(), QString::fromLatin1(sentBlock));
+    QCOMPARE(frame->Edit_ProjectName()->text(), QString::fromLatin1(sentProject));
+    QCOMPARE(frame->Edit_DeviceName()->text(), QString::fromLatin1(sentBlock));
+    QVERIFY(frame->DataChanged()); // the typing marked it; downloading does not save
+    QVERIFY(frame->ProgressBar()->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!TOperationScope::Busy());
+}
+
+void TestMainWindow::failedProjectNameStopsTagDownload()
+{
+    SimulatorHost host;
+    auto w = linkedWindow(host);
+    TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
+    m_dialogs->messages.clear();
+    frame->Edit_ProjectName()->setText(QStringLiteral("Tower B"));
+    frame->Edit_DeviceName()->setText(QStringLiteral("Gate 7"));
+    const int framesBefore = host.stats().framesReceived;
+    // Every frame is lost on the way, however often it is tried.
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 1000; });
+
+    frame->Btn_DownloadTags()->click();
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 0; });
+
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Download failed,Please try again!")});
+    QCOMPARE(m_dialogs->messages.constFirst().icon, MsgIcon::Error);
+    // Only the project name was tried; the block name never went out.
+    const QList<QByteArray> sent = framesSince(host, framesBefore);
+    QVERIFY(!sent.isEmpty());
+    for (const QByteArray &f : sent)
+        QCOMPARE(f, tagFrame('0', "Tower B"));
+    QCOMPARE(executed(host, 0x33), 0);
+    QCOMPARE(host.state().projectName, QByteArray("Project"));
+    QCOMPARE(host.state().deviceName, QByteArray("Door 1"));
+    // Screen and model keep the edited tags.
+    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Tower B"));
+    QCOMPARE(frame->Edit_DeviceName()->text(), QStringLiteral("Gate 7"));
+    QCOMPARE(frame->Device().ProjectName(), QStringLiteral("Tower B"));
+    QCOMPARE(frame->Device().DeviceName(), QStringLiteral("Gate 7"));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!TOperationScope::Busy());
+
+    // The bus is fine again: the next attempt goes through.
+    m_dialogs->messages.clear();
+    frame->Btn_DownloadTags()->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Download success!")});
+    QCOMPARE(host.state().deviceName, QByteArray("Gate 7"));
 }
 
 void TestMainWindow::cancelledSaveOnCloseKeepsWindowAndThread()

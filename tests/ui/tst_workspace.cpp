@@ -56,6 +56,7 @@ private slots:
     void uploadButtonFollowsPage_data();
     void uploadButtonFollowsPage();
     void changeLanguageSwitchesAtOnce();
+    void tagsReachModelOnlyByTheirButtons();
 
 private:
     std::unique_ptr<UiEnvironment> m_env;
@@ -383,6 +384,47 @@ void TestWorkspace::changeLanguageSwitchesAtOnce()
     w.RS485MonTimerTimer();
     QCOMPARE(w.StatusPanel(0)->Text(), QStringLiteral("Anschluss"));
     QCOMPARE(w.StatusPanel(1)->Text(), QStringLiteral("Geraet"));
+}
+
+void TestWorkspace::tagsReachModelOnlyByTheirButtons()
+{
+    TMainForm w; // no bus: no device is linked
+    TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
+    TDevice_KSV50 &d = frame->Device();
+    d.SetProjectName(QStringLiteral("Old Project"));
+    d.SetDeviceName(QStringLiteral("Old Block"));
+    QVERIFY(frame->Btn_DownloadTags());
+    QVERIFY(frame->Btn_ClearTags());
+
+    // Typing alone leaves the model's tags alone, also through a save.
+    QTest::keyClicks(frame->Edit_ProjectName(), QStringLiteral("Typed Project"));
+    QTest::keyClicks(frame->Edit_DeviceName(), QStringLiteral("Typed Block"));
+    QVERIFY(frame->DataChanged());
+    QCOMPARE(d.ProjectName(), QStringLiteral("Old Project"));
+    QCOMPARE(d.DeviceName(), QStringLiteral("Old Block"));
+    const QString file = m_env->path(QStringLiteral("tags.ddx"));
+    m_dialogs->fileNames.enqueue(file);
+    frame->Save();
+    TDevice_KSV50 saved;
+    saved.LoadFromFile(file);
+    QCOMPARE(saved.ProjectName(), QStringLiteral("Old Project"));
+    QCOMPARE(saved.DeviceName(), QStringLiteral("Old Block"));
+
+    // Download Tags without a linked device does nothing visible.
+    frame->Btn_DownloadTags()->click();
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(d.ProjectName(), QStringLiteral("Old Project"));
+    QCOMPARE(d.DeviceName(), QStringLiteral("Old Block"));
+    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Typed Project"));
+    QVERIFY(!QApplication::overrideCursor());
+
+    // Clear Tags empties edits and model at once, without a device.
+    frame->Btn_ClearTags()->click();
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(frame->Edit_ProjectName()->text().isEmpty());
+    QVERIFY(frame->Edit_DeviceName()->text().isEmpty());
+    QVERIFY(d.ProjectName().isEmpty());
+    QVERIFY(d.DeviceName().isEmpty());
 }
 
 QTEST_MAIN(TestWorkspace)

@@ -68,6 +68,10 @@ public:
 
     // The Upload button.
     void Btn_UploadClick();
+    // The installer tags of the Information page: "Download Tags" takes both
+    // edits into the model and sends them; "Clear Tags" empties edits and model.
+    void Btn_DownloadTagsClick();
+    void Btn_ClearTagsClick();
 
     // The title for the current device file: "<ApplicationTitle> - <path or UnNamed>".
     QString TitleText() const;
@@ -81,6 +85,8 @@ public:
     QLabel *Label_PDevUnLink() const { return m_devUnLink; }
     QLineEdit *Edit_ProjectName() const { return m_editProjectName; }
     QLineEdit *Edit_DeviceName() const { return m_editDeviceName; }
+    QPushButton *Btn_DownloadTags() const { return m_btnDownloadTags; }
+    QPushButton *Btn_ClearTags() const { return m_btnClearTags; }
 
 signals:
     // The change flag switched.
@@ -135,6 +141,8 @@ private:
     QLabel *m_devUnLink = nullptr;
     QLineEdit *m_editProjectName = nullptr;
     QLineEdit *m_editDeviceName = nullptr;
+    QPushButton *m_btnDownloadTags = nullptr;
+    QPushButton *m_btnClearTags = nullptr;
     QLabel *m_model = nullptr;
     QLabel *m_hardVersion = nullptr;
     QLabel *m_softVersion = nullptr;

@@ -132,8 +132,12 @@ QWidget *TDefDeviceWorkFrame::buildInfoPage()
         tagGrid->addWidget(b, row, 3);
         return b;
     };
-    addButton(0, "Btn_DownloadTags");
-    addButton(1, "Btn_ClearTags");
+    m_btnDownloadTags = addButton(0, "Btn_DownloadTags");
+    connect(m_btnDownloadTags, &QPushButton::clicked, this,
+            [this] { RunUserAction([this] { Btn_DownloadTagsClick(); }); });
+    m_btnClearTags = addButton(1, "Btn_ClearTags");
+    connect(m_btnClearTags, &QPushButton::clicked, this,
+            [this] { RunUserAction([this] { Btn_ClearTagsClick(); }); });
     tagGrid->setColumnStretch(2, 1);
     pageLayout->addWidget(tagGroup);
     pageLayout->addStretch(1);
