@@ -23,13 +23,21 @@ tools/build.sh build-tsan -DKSV_SANITIZE=thread
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure -L 'buslink|operations'
 
-if [[ -f fuzz/CMakeLists.txt ]]; then
-    echo "== fuzzing"
-    CC=clang CXX=clang++ tools/build.sh build-fuzz -DKSV_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    for f in build-fuzz/bin/fuzz_*; do
-        echo "-- $f"
-        mkdir -p "fuzz/corpus-$(basename "$f")"
-        "$f" -max_total_time="${KSV_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 fuzz/corpus-$(basename "$f") 2>&1 | tail -3 || exit 1
-    done
+echo "== fuzzing (${KSV_FUZZ_SECONDS:-60} s per target)"
+if [[ ! -f build-fuzz/build.ninja ]]; then
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKSV_FUZZ=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 fi
+targets=()
+for src in fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+cmake --build build-fuzz -j2 --target "${targets[@]}"
+for t in "${targets[@]}"; do
+    echo "-- $t"
+    mkdir -p "build-fuzz/corpus-$t"
+    # Seeds first (when the target has any), then the working corpus.
+    seeds=()
+    [[ -d fuzz/seeds-$t ]] && seeds=("fuzz/seeds-$t")
+    "build-fuzz/bin/$t" -max_total_time="${KSV_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
+        -print_final_stats=0 "build-fuzz/corpus-$t" "${seeds[@]}" 2>&1 | tail -2
+done
 echo "== all tests passed"
