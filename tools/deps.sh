@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6-dev
+PKGS=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev
       libgl-dev socat xvfb xauth clang libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
