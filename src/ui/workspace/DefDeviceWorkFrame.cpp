@@ -172,12 +172,7 @@ QString TDefDeviceWorkFrame::GetCustomLabel(const QString &text) const
 void TDefDeviceWorkFrame::NewDevice()
 {
     FDevice.Init();
-    ShowBasicParams();
-    ShowAdvParams();
-    ShowNameList();
-    ShowCallTable();
-    setTitle(TitleText());
-    setDataChanged(false);
+    showDocument();
 }
 
 void TDefDeviceWorkFrame::LoadFromFile()
@@ -191,6 +186,12 @@ void TDefDeviceWorkFrame::LoadFromFile()
         return;
     FDevice.LoadFromFile(name);
     ShowDeviceInfo();
+    showDocument();
+}
+
+// After New and Open: every page from the model, the title, no unsaved change.
+void TDefDeviceWorkFrame::showDocument()
+{
     ShowBasicParams();
     ShowAdvParams();
     ShowNameList();

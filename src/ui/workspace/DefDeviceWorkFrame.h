@@ -118,6 +118,7 @@ private:
     void ShowCallTable();
     void CollectScreenData();
     void ShowAccessSummary();
+    void showDocument();
 
     void UploadAll();
     void WorkPageChange(int index);
