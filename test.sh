@@ -19,7 +19,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j2
 
 echo "== ThreadSanitizer (bus link)"
-tools/build.sh build-tsan -DKSV_SANITIZE=thread
+if [[ ! -f build-tsan/build.ninja ]]; then
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKSV_SANITIZE=thread >/dev/null
+fi
+tsan_targets=()
+for src in tests/buslink/tst_*.cpp tests/operations/tst_*.cpp; do
+    area=$(basename "$(dirname "$src")")
+    tsan_targets+=("${area}_$(basename "$src" .cpp)")
+done
+cmake --build build-tsan -j2 --target "${tsan_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure -L 'buslink|operations'
 
