@@ -13,7 +13,8 @@ double RoundFloat(int digits, double value)
         return value;
     char buf[64];
     // 18 significant digits: d.ddddddddddddddddde+xx
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
     std::string text(buf, res.ptr);
     const auto ePos = text.find('e');
     const int exp10 = std::stoi(text.substr(ePos + 1));

@@ -1,11 +1,11 @@
 #include "common/ScriptedDialogs.h"
 #include "util/AppPath.h"
+#include "util/ComputerName.h"
 #include "util/Errors.h"
 #include "util/RoundFloat.h"
 #include "util/TextLookup.h"
 #include "util/Ticks.h"
 #include "util/UserAction.h"
-#include "util/ComputerName.h"
 
 #include <QtTest>
 #include <clocale>
@@ -127,7 +127,9 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
 
         // Keyed error: the current text of the key plus its suffix, error caption.
-        QVERIFY(!RunUserAction([] { throw KeyedError(QStringLiteral("APP_DownloadFail"), QStringLiteral(" Code:30")); }));
+        QVERIFY(!RunUserAction([] {
+            throw KeyedError(QStringLiteral("APP_DownloadFail"), QStringLiteral(" Code:30"));
+        }));
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].text, QStringLiteral("<APP_DownloadFail> Code:30"));
         QCOMPARE(dialogs.messages[0].caption, QStringLiteral("<APP_ErrorTitle>"));
