@@ -85,6 +85,18 @@ void UploadDeviceProperty(ICmdExecutor &executor, TDevice_KSV50 &device, TProgre
     device.SetDataChanged(true);
 }
 
+void ReadDeviceIdentity(ICmdExecutor &executor, TDevice_KSV50 &device)
+{
+    TDeviceCmd_31_S cmd;
+    const std::unique_ptr<TDeviceCmd_31_R> r = readOrFail<TDeviceCmd_31_R>(executor, cmd);
+    device.SetHDVersion(r->HDVersion);
+    device.SetSoftVersion(r->SoftVersion);
+    device.SetSerial(r->Serial);
+    device.SetWorkVoltage(r->WorkVoltage);
+    device.SetStandbyVoltage(r->StandbyVoltage);
+    device.SetModel(r->Modal);
+}
+
 void UploadAdvParams(ICmdExecutor &executor, TDevice_KSV50 &device, TProgress &progress)
 {
     progress.SetStatus(QStringLiteral("APP_UploadingDevProperty"));

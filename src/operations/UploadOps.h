@@ -36,6 +36,9 @@ void UploadAll(ICmdExecutor &executor, TDevice_KSV50 &device, TProgress &progres
                const UploadStepCallback &stepDone = {});
 
 void UploadDeviceProperty(ICmdExecutor &executor, TDevice_KSV50 &device, TProgress &progress);
+// Re-reads only the identity of a door station that has just appeared (0x31):
+// versions, serial number, voltages and model; the parameters stay as they are.
+void ReadDeviceIdentity(ICmdExecutor &executor, TDevice_KSV50 &device);
 void UploadAdvParams(ICmdExecutor &executor, TDevice_KSV50 &device, TProgress &progress);
 void UploadCardInfo(ICmdExecutor &executor, TDevice_KSV50 &device);
 void UploadProjectName(ICmdExecutor &executor, TDevice_KSV50 &device, TProgress &progress);

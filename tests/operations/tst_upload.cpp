@@ -251,6 +251,28 @@ private slots:
         QCOMPARE(log.reports.last().Step, ProgressDone);
     }
 
+    void identityReadKeepsParameters()
+    {
+        FakeExecutor fake;
+        fake.State.serial = "1203000999";
+        fake.State.monTime = 77;
+        TDevice_KSV50 device;
+        device.SetMonTime(5);
+        ReadDeviceIdentity(fake, device);
+        QCOMPARE(fake.Codes(), QList<quint8>{0x31});
+        QCOMPARE(device.Serial(), QString("1203000999"));
+        QCOMPARE(device.Model(), QString("KSV50"));
+        QCOMPARE(device.MonTime(), 5); // parameters are not touched
+
+        fake.FailCode[0x31] = Outcome::TimeOut;
+        try {
+            ReadDeviceIdentity(fake, device);
+            QFAIL("a failed read reported success");
+        } catch (const KeyedError &e) {
+            QCOMPARE(e.key(), QString("APP_UploadFail"));
+        }
+    }
+
     void nameListBarAdvancesWithoutNames()
     {
         FakeExecutor fake;

@@ -1,13 +1,10 @@
 // Upload from the device, the new-device check and the progress bar.
 #include "i18n/StringTable.h"
-#include "operations/CmdCall.h"
-#include "operations/Commands.h"
 #include "operations/UploadOps.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/OperationGuard.h"
 #include "ui/workspace/WorkspaceHost.h"
 #include "util/DialogSeam.h"
-#include "util/Errors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -108,16 +105,7 @@ void TDefDeviceWorkFrame::CheckNewDevice()
     const QString oldSerial = FDevice.Serial();
     {
         TOperationScope operation;
-        TDeviceCmd_31_S cmd;
-        const std::unique_ptr<TDeviceCmd_31_R> r = ExecuteForReply<TDeviceCmd_31_R>(*executor, cmd);
-        if (!r)
-            throw KeyedError(QStringLiteral("APP_UploadFail"));
-        FDevice.SetHDVersion(r->HDVersion);
-        FDevice.SetSoftVersion(r->SoftVersion);
-        FDevice.SetSerial(r->Serial);
-        FDevice.SetWorkVoltage(r->WorkVoltage);
-        FDevice.SetStandbyVoltage(r->StandbyVoltage);
-        FDevice.SetModel(r->Modal);
+        ReadDeviceIdentity(*executor, FDevice);
         ShowDeviceInfo();
     }
     if (FDevice.Serial() != oldSerial &&
