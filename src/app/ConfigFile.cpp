@@ -6,12 +6,12 @@
 #include "i18n/Locale.h"
 #include "util/AppPath.h"
 #include "util/Errors.h"
+#include "util/SafeFile.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <optional>
@@ -121,15 +121,7 @@ ConfigResult resultFrom(const ConfigContent &c)
 
 void writeConfigFile(const QByteArray &content)
 {
-    const QString path = ConfigFilePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw TextError(
-            QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
-    }
+    WriteFileAtomically(ConfigFilePath(), content);
 }
 
 } // namespace

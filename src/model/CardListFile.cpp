@@ -10,7 +10,7 @@ QString RequiredText(const XmlFile::Element &element, const QString &name, const
 {
     QString value;
     if (!element.attribute(name, value)) {
-        throw TextError(XmlFile::FileErrorText(
+        throw TextError(FileErrorText(
             fileName, QStringLiteral("Line %1: the element \"%2\" has no attribute \"%3\"")
                           .arg(element.line)
                           .arg(element.name.toString(), name)));
@@ -37,7 +37,7 @@ void TDevice_KSV50::SaveCardList(const TCardList &CardList, const QString &Manag
     }
     doc.endElement(); // AccessControl
     doc.endElement(); // Root
-    XmlFile::WriteAtomically(FileName, doc.fileBytes());
+    WriteFileAtomically(FileName, doc.fileBytes());
 }
 
 TCardList TDevice_KSV50::LoadCardList(const QString &FileName, QString &ManagerCard_Add,
@@ -48,13 +48,13 @@ TCardList TDevice_KSV50::LoadCardList(const QString &FileName, QString &ManagerC
     case XmlFile::ReadStatus::Missing:
         return {};
     case XmlFile::ReadStatus::Failed:
-        throw TextError(XmlFile::FileErrorText(FileName, file.reason));
+        throw TextError(FileErrorText(FileName, file.reason));
     case XmlFile::ReadStatus::TooLarge:
         break;
     case XmlFile::ReadStatus::Ok:
         return LoadCardListFromBytes(file.data, FileName, ManagerCard_Add, ManagerCard_Del);
     }
-    throw TextError(XmlFile::FileErrorText(
+    throw TextError(FileErrorText(
         FileName, QStringLiteral("The file is larger than %1 MiB").arg(MaxFileSize >> 20)));
 }
 
@@ -62,13 +62,13 @@ TCardList TDevice_KSV50::LoadCardListFromBytes(const QByteArray &data, const QSt
                                                QString &ManagerCard_Add, QString &ManagerCard_Del)
 {
     if (data.size() > MaxFileSize) {
-        throw TextError(XmlFile::FileErrorText(
+        throw TextError(FileErrorText(
             FileName, QStringLiteral("The file is larger than %1 MiB").arg(MaxFileSize >> 20)));
     }
     QString text;
     if (!XmlFile::DecodeText(data, text)) {
-        throw TextError(XmlFile::FileErrorText(
-            FileName, QStringLiteral("The file is not valid UTF-8 or UTF-16 text")));
+        throw TextError(
+            FileErrorText(FileName, QStringLiteral("The file is not valid UTF-8 or UTF-16 text")));
     }
 
     TCardList list;
@@ -93,7 +93,7 @@ TCardList TDevice_KSV50::LoadCardListFromBytes(const QByteArray &data, const QSt
         }
     });
     if (!parseError.isEmpty())
-        throw TextError(XmlFile::FileErrorText(FileName, parseError));
+        throw TextError(FileErrorText(FileName, parseError));
     if (!rootId || !accessControlId)
         throw KeyedError(QStringLiteral("APP_InvalidFile"));
 

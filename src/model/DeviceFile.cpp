@@ -164,7 +164,7 @@ void TDevice_KSV50::SaveToFile(const QString &FileName)
     doc.endElement(); // Device
     doc.endElement(); // Root
 
-    XmlFile::WriteAtomically(FileName, doc.fileBytes());
+    WriteFileAtomically(FileName, doc.fileBytes());
     FDeviceFile = FileName;
 }
 
@@ -175,7 +175,7 @@ void TDevice_KSV50::LoadFromFile(const QString &FileName)
     case XmlFile::ReadStatus::Missing:
         return;
     case XmlFile::ReadStatus::Failed:
-        throw TextError(XmlFile::FileErrorText(FileName, file.reason));
+        throw TextError(FileErrorText(FileName, file.reason));
     case XmlFile::ReadStatus::TooLarge:
         InvalidFile();
     case XmlFile::ReadStatus::Ok:

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
@@ -218,27 +217,6 @@ QByteArray DocumentWriter::fileBytes()
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     return encoder.encode(text);
-}
-
-void WriteAtomically(const QString &fileName, const QByteArray &data)
-{
-    // QSaveFile writes a temporary file and renames it over the target; it
-    // refuses an existing target that is not writable.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TextError(FileErrorText(fileName, file.errorString()));
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw TextError(FileErrorText(fileName, reason));
-    }
-    if (!file.commit())
-        throw TextError(FileErrorText(fileName, file.errorString()));
-}
-
-QString FileErrorText(const QString &fileName, const QString &reason)
-{
-    return QDir::toNativeSeparators(fileName) + QLatin1Char('\n') + reason;
 }
 
 } // namespace XmlFile

@@ -1,4 +1,5 @@
 #pragma once
+#include "util/SafeFile.h"
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamAttributes>
@@ -69,12 +70,5 @@ private:
     struct Writer;
     std::unique_ptr<Writer> m_writer;
 };
-
-// Replaces fileName with data atomically; an existing read-only file is not
-// replaced. Throws TextError naming the file and the system's reason.
-void WriteAtomically(const QString &fileName, const QByteArray &data);
-
-// "<file>\n<reason>", the form of every file error message.
-QString FileErrorText(const QString &fileName, const QString &reason);
 
 } // namespace XmlFile

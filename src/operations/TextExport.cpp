@@ -1,10 +1,10 @@
 #include "operations/TextExport.h"
 
 #include "util/Errors.h"
+#include "util/SafeFile.h"
 #include "util/TextLookup.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 QString captions(std::initializer_list<const char *> keys)
@@ -99,9 +99,5 @@ void WriteTextLines(const QString &fileName, const QStringList &lines)
         bytes += line.toLocal8Bit();
         bytes += "\r\n";
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw TextError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
-    }
+    WriteFileAtomically(fileName, bytes);
 }
