@@ -130,20 +130,8 @@ TCliExit runDownload(ICmdExecutor &executor, const TCliArgs &args, QTextStream &
     // The parts always go in this order, however --only lists them.
     if (parts.contains(QLatin1String("params")))
         deviceStep([&] { DownloadParams(executor, device); });
-    if (parts.contains(QLatin1String("adv"))) {
-        // A device file carries no unlock codes, input mode or room table mode;
-        // the door station keeps its own, read just before.
-        deviceStep([&] {
-            TDevice_KSV50 current;
-            TProgress quiet;
-            UploadAdvParams(executor, current, quiet);
-            device.SetUnlockcode1(current.Unlockcode1());
-            device.SetUnlockcode2(current.Unlockcode2());
-            device.SetInputMode(current.InputMode());
-            device.SetRoomTableMode(current.RoomTableMode());
-            DownloadAdvParams(executor, device);
-        });
-    }
+    if (parts.contains(QLatin1String("adv")))
+        deviceStep([&] { DownloadFileAdvParams(executor, device); });
     if (parts.contains(QLatin1String("tags")))
         deviceStep([&] { DownloadTags(executor, device); });
     if (parts.contains(QLatin1String("rooms"))) {

@@ -2,6 +2,7 @@
 
 #include "operations/CmdCall.h"
 #include "operations/Commands.h"
+#include "operations/UploadOps.h"
 #include "util/Errors.h"
 
 namespace {
@@ -130,4 +131,16 @@ void DownloadRoomTable(ICmdExecutor &executor, const TDevice_KSV50 &device, TPro
     progress.StepProgress(-1);
     DownloadCallTable(executor, device, progress);
     progress.StepProgress(-1);
+}
+
+void DownloadFileAdvParams(ICmdExecutor &executor, TDevice_KSV50 &device)
+{
+    TDevice_KSV50 current;
+    TProgress quiet;
+    UploadAdvParams(executor, current, quiet);
+    device.SetUnlockcode1(current.Unlockcode1());
+    device.SetUnlockcode2(current.Unlockcode2());
+    device.SetInputMode(current.InputMode());
+    device.SetRoomTableMode(current.RoomTableMode());
+    DownloadAdvParams(executor, device);
 }

@@ -11,6 +11,10 @@ void DownloadParams(ICmdExecutor &executor, const TDevice_KSV50 &device);
 // 0x40 with the advanced parameters and the PC clock (parameter version '1').
 // The device's own address and language are not sent.
 void DownloadAdvParams(ICmdExecutor &executor, const TDevice_KSV50 &device);
+// The advanced parameters of a device file: a file carries no unlock codes,
+// input mode or room table mode, so the door station's own are read (0x39) into
+// device first and sent back unchanged with the file's values (0x40).
+void DownloadFileAdvParams(ICmdExecutor &executor, TDevice_KSV50 &device);
 // 0x33 frame type '0' / '1' with the model's project name / block name.
 void DownloadProjectName(ICmdExecutor &executor, const TDevice_KSV50 &device);
 void DownloadDeviceName(ICmdExecutor &executor, const TDevice_KSV50 &device);

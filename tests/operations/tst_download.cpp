@@ -72,6 +72,22 @@ private slots:
         QCOMPARE(fake.State.roomTableMode, 1);
     }
 
+    // A device file has no unlock codes: the door station's own go back to it.
+    void advancedParametersFromFileKeepDeviceCodes()
+    {
+        FakeExecutor fake;
+        fake.State.roomTableMode = 1;
+        TDevice_KSV50 device; // as loaded from a file: empty codes
+        device.SetToneVoluem(15);
+        DownloadFileAdvParams(fake, device);
+        QCOMPARE(fake.Codes(), (QList<quint8>{0x39, 0x40}));
+        QCOMPARE(fake.State.toneVolume, 15);
+        QCOMPARE(fake.State.unlockCode1, QByteArray("1234"));
+        QCOMPARE(fake.State.unlockCode2, QByteArray("5678"));
+        QCOMPARE(fake.State.inputMode, QByteArray("00000000"));
+        QCOMPARE(fake.State.roomTableMode, 1);
+    }
+
     void parameterFailure_data()
     {
         QTest::addColumn<int>("which");
