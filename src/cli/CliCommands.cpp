@@ -60,10 +60,8 @@ bool isKsv50(const QString &deviceType)
 
 QString messageOf(const std::exception &e)
 {
-    if (const auto *keyed = dynamic_cast<const KeyedError *>(&e))
-        return keyed->text();
-    if (const auto *text = dynamic_cast<const TextError *>(&e))
-        return text->text();
+    if (const auto *app = dynamic_cast<const TAppError *>(&e))
+        return app->text();
     return QString::fromLocal8Bit(e.what());
 }
 

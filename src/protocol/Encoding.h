@@ -2,21 +2,21 @@
 #include <QByteArray>
 #include <QString>
 
-#include <stdexcept>
+#include "util/Errors.h"
 
 // Data of a received frame that cannot be decoded: too short for its layout,
 // or a field that is not the number it should be. Thrown by the decoding
 // helpers and by DoParse; the frame parser turns it into "no reply object".
-class DecodeError : public std::runtime_error {
+class DecodeError : public TextError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DecodeError(const std::string &what) : TextError(QString::fromStdString(what)) {}
 };
 
 // A value that cannot be put into command data (a number too large for its
 // field, a text that is not a number). Thrown before anything is sent.
-class EncodeError : public std::runtime_error {
+class EncodeError : public TextError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EncodeError(const std::string &what) : TextError(QString::fromStdString(what)) {}
 };
 
 // Digit character: a small number v travels as the byte 0x30 + v (modulo 256).

@@ -10,9 +10,17 @@ public:
     const char *what() const noexcept override { return "Operation aborted"; }
 };
 
+// Every failure this program raises on purpose: it carries the message the
+// user is shown, in the current language. The boundaries (RunUserAction,
+// ksv50ctl) catch this one type and show text().
+class TAppError : public std::exception {
+public:
+    virtual QString text() const = 0;
+};
+
 // A failure whose message is a string-table key (resolved in the current
 // language when it is shown) plus an optional literal suffix such as " Code:30".
-class KeyedError : public std::exception {
+class KeyedError : public TAppError {
 public:
     explicit KeyedError(QString key, QString suffix = {})
         : m_key(std::move(key)), m_suffix(std::move(suffix)),
@@ -21,8 +29,7 @@ public:
     }
     const QString &key() const { return m_key; }
     const QString &suffix() const { return m_suffix; }
-    // The message in the current language.
-    QString text() const;
+    QString text() const override;
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:
@@ -32,10 +39,10 @@ private:
 };
 
 // A failure with a literal message (a file name, a system reason).
-class TextError : public std::exception {
+class TextError : public TAppError {
 public:
     explicit TextError(QString text) : m_text(std::move(text)), m_what(m_text.toStdString()) {}
-    const QString &text() const { return m_text; }
+    QString text() const override { return m_text; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:

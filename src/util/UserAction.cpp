@@ -33,9 +33,7 @@ bool RunUserAction(const std::function<void()> &action) noexcept
         action();
         return true;
     } catch (const SilentAbort &) {
-    } catch (const KeyedError &e) {
-        showKeyed(e.text());
-    } catch (const TextError &e) {
+    } catch (const TAppError &e) {
         showKeyed(e.text());
     } catch (const std::exception &e) {
         showStandard(QString::fromLocal8Bit(e.what()));
