@@ -1,10 +1,9 @@
 // ksv50-config: the window program.
 #include "app/Startup.h"
 #include "sim/SimulatorHost.h"
+#include "ui/common/QtDialogPresenter.h"
 #include "ui/shell/AppStyle.h"
 #include "ui/shell/MainForm.h"
-#include "ui/shell/QtDialogPresenter.h"
-#include "ui/shell/ScreenshotTour.h"
 #include "ui/shell/SplashForm.h"
 #include "util/DialogSeam.h"
 
@@ -57,11 +56,7 @@ int main(int argc, char *argv[])
         QStringLiteral("port"),
         QStringLiteral("Serial device to use for this run instead of the configured port."),
         QStringLiteral("path"));
-    QCommandLineOption screenshots(
-        QStringLiteral("screenshots"),
-        QStringLiteral("Save a picture of every page into dir and quit."), QStringLiteral("dir"));
-    screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
-    args.addOptions({demo, port, screenshots});
+    args.addOptions({demo, port});
     args.process(app);
 
     QtDialogPresenter presenter;
@@ -98,7 +93,5 @@ int main(int argc, char *argv[])
     StartupTimer paintTimer(sinceStart);
     if (qEnvironmentVariableIsSet("KSV_STARTUP_TIMING"))
         window.installEventFilter(&paintTimer);
-    if (args.isSet(screenshots))
-        StartScreenshotTour(window, args.value(screenshots));
     return app.exec();
 }

@@ -5,12 +5,14 @@
 #include "protocol/Frame.h"
 #include "sim/SimulatorHost.h"
 #include "ui/UiFixture.h"
+#include "ui/common/OperationGuard.h"
 #include "ui/shell/CommSettingForm.h"
+#include "ui/shell/LinkStatus.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/StatusPanel.h"
 #include "ui/shell/ViewLogForm.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
-#include "ui/workspace/OperationGuard.h"
+#include "ui/workspace/InfoPage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -152,15 +154,15 @@ void TestMainWindow::linksWithSimulator()
     SimulatorHost host;
     auto w = linkedWindow(host);
     TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
-    QTRY_COMPARE(w->StatusPanel(0)->ImageIndex(), 0);
-    QTRY_COMPARE(w->StatusPanel(1)->ImageIndex(), 2);
-    QCOMPARE(w->StatusPanel(0)->Text(), QStringLiteral("Com"));
-    QCOMPARE(w->StatusPanel(1)->Text(), QStringLiteral("Device"));
-    QVERIFY(!w->ComUnlinkTimer()->isActive());
-    QVERIFY(!w->DevUnlinkTimer()->isActive());
-    QVERIFY(w->RS485MonTimer()->isActive());
-    QVERIFY(frame->Label_PDevLink()->isVisibleTo(frame));
-    QVERIFY(!frame->Label_PDevUnLink()->isVisibleTo(frame));
+    QTRY_COMPARE(w->LinkStatus()->Panel(0)->ImageIndex(), 0);
+    QTRY_COMPARE(w->LinkStatus()->Panel(1)->ImageIndex(), 2);
+    QCOMPARE(w->LinkStatus()->Panel(0)->Text(), QStringLiteral("Com"));
+    QCOMPARE(w->LinkStatus()->Panel(1)->Text(), QStringLiteral("Device"));
+    QVERIFY(!w->LinkStatus()->ComUnlinkTimer()->isActive());
+    QVERIFY(!w->LinkStatus()->DevUnlinkTimer()->isActive());
+    QVERIFY(w->LinkStatus()->RS485MonTimer()->isActive());
+    QVERIFY(frame->InfoPage()->Label_PDevLink()->isVisibleTo(frame));
+    QVERIFY(!frame->InfoPage()->Label_PDevUnLink()->isVisibleTo(frame));
     // The new-device check read the identity without a full upload.
     QCOMPARE(valueText(frame, "Label_Model"), QStringLiteral("KSV50"));
     QCOMPARE(valueText(frame, "Label_SerialNo"), QStringLiteral("1203000123"));
@@ -177,16 +179,16 @@ void TestMainWindow::portThatCannotOpenBlinksBothAndTellsWhy()
     QSignalSpy cleared(frame, &TDefDeviceWorkFrame::DevInfoCleared);
     w.SetPortOverride(missing);
     w.FormActivate();
-    QTRY_VERIFY(w.ComUnlinkTimer()->isActive());
-    QVERIFY(w.DevUnlinkTimer()->isActive());
+    QTRY_VERIFY(w.LinkStatus()->ComUnlinkTimer()->isActive());
+    QVERIFY(w.LinkStatus()->DevUnlinkTimer()->isActive());
     QCOMPARE(cleared.count(), 1);
     // The COM panel's tip names the port and why it stays closed.
-    QTRY_VERIFY(w.StatusPanel(0)->toolTip().contains(missing));
+    QTRY_VERIFY(w.LinkStatus()->Panel(0)->toolTip().contains(missing));
     QSet<int> comImages, devImages;
     for (int i = 0; i < 12; ++i) {
         QTest::qWait(100);
-        comImages << w.StatusPanel(0)->ImageIndex();
-        devImages << w.StatusPanel(1)->ImageIndex();
+        comImages << w.LinkStatus()->Panel(0)->ImageIndex();
+        devImages << w.LinkStatus()->Panel(1)->ImageIndex();
     }
     QCOMPARE(comImages, (QSet<int>{1, -1}));
     QCOMPARE(devImages, (QSet<int>{3, -1}));
@@ -202,20 +204,20 @@ void TestMainWindow::deviceLossBlinksAndClearsOnce()
     QSignalSpy cleared(frame, &TDefDeviceWorkFrame::DevInfoCleared);
 
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().ignorePolls = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(w->DevUnlinkTimer()->isActive(), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LinkStatus()->DevUnlinkTimer()->isActive(), kLinkTimeoutMs);
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(valueText(frame, "Label_Model"), QStringLiteral("Unknown"));
-    QVERIFY(frame->Label_PDevUnLink()->isVisibleTo(frame));
-    QVERIFY(!frame->Label_PDevLink()->isVisibleTo(frame));
+    QVERIFY(frame->InfoPage()->Label_PDevUnLink()->isVisibleTo(frame));
+    QVERIFY(!frame->InfoPage()->Label_PDevLink()->isVisibleTo(frame));
 
     // The device panel flashes its picture and word; the port stays open.
     QSet<int> images;
     QSet<QString> words;
     for (int i = 0; i < 16; ++i) {
         QTest::qWait(100);
-        images << w->StatusPanel(1)->ImageIndex();
-        words << w->StatusPanel(1)->Text();
-        QCOMPARE(w->StatusPanel(0)->ImageIndex(), 0);
+        images << w->LinkStatus()->Panel(1)->ImageIndex();
+        words << w->LinkStatus()->Panel(1)->Text();
+        QCOMPARE(w->LinkStatus()->Panel(0)->ImageIndex(), 0);
     }
     QCOMPARE(images, (QSet<int>{3, -1}));
     QCOMPARE(words, (QSet<QString>{QStringLiteral("Device"), QString()}));
@@ -223,9 +225,9 @@ void TestMainWindow::deviceLossBlinksAndClearsOnce()
 
     // Back on the bus: steady linked picture, flashing stops.
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().ignorePolls = false; });
-    QTRY_VERIFY_WITH_TIMEOUT(!w->DevUnlinkTimer()->isActive(), kLinkTimeoutMs);
-    QCOMPARE(w->StatusPanel(1)->ImageIndex(), 2);
-    QCOMPARE(w->StatusPanel(1)->Text(), QStringLiteral("Device"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->LinkStatus()->DevUnlinkTimer()->isActive(), kLinkTimeoutMs);
+    QCOMPARE(w->LinkStatus()->Panel(1)->ImageIndex(), 2);
+    QCOMPARE(w->LinkStatus()->Panel(1)->Text(), QStringLiteral("Device"));
     QCOMPARE(cleared.count(), 1);
 }
 
@@ -244,8 +246,8 @@ void TestMainWindow::otherModelShowsOneErrorBox()
     QCOMPARE(m_dialogs->messages.constFirst().icon, MsgIcon::Error);
     QVERIFY(!w.DeviceLinked());
     QCOMPARE(w.CommThread()->LinkState().DeviceType, QStringLiteral("KSV99"));
-    QVERIFY(w.DevUnlinkTimer()->isActive());
-    QCOMPARE(w.StatusPanel(0)->ImageIndex(), 0);
+    QVERIFY(w.LinkStatus()->DevUnlinkTimer()->isActive());
+    QCOMPARE(w.LinkStatus()->Panel(0)->ImageIndex(), 0);
     QCOMPARE(valueText(w.DefDeviceWorkFrame(), "Label_Model"), QStringLiteral("Unknown"));
     // The workspace was not asked to read the device.
     QCOMPARE(executed(host, 0x31), 0);
@@ -264,7 +266,7 @@ void TestMainWindow::newDeviceAcceptedUploadsEverything()
     QCOMPARE(m_dialogs->texts(), (QStringList{kReadNewDevice, QStringLiteral("Upload success!")}));
     TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
     QCOMPARE(executed(host, 0x39), 1);
-    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Project"));
+    QCOMPARE(frame->InfoPage()->Edit_ProjectName()->text(), QStringLiteral("Project"));
     QVERIFY(frame->DataChanged());
     // The upload started from the model's serial number before it, which the
     // identity read had already brought up to date.
@@ -339,8 +341,8 @@ void TestMainWindow::uploadFillsInformationPage()
     // The simulator reports 14.21 V working and 15.09 V standby.
     QCOMPARE(valueText(frame, "Label_WorkVoltage"), QStringLiteral("14.21"));
     QCOMPARE(valueText(frame, "Label_StandByVoltage"), QStringLiteral("15.09"));
-    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Tower A"));
-    QCOMPARE(frame->Edit_DeviceName()->text(), QStringLiteral("Gate 2"));
+    QCOMPARE(frame->InfoPage()->Edit_ProjectName()->text(), QStringLiteral("Tower A"));
+    QCOMPARE(frame->InfoPage()->Edit_DeviceName()->text(), QStringLiteral("Gate 2"));
     QCOMPARE(frame->Device().ProjectName(), QStringLiteral("Tower A"));
     QCOMPARE(frame->SaveSerialNo(), QStringLiteral("1203000777"));
     QVERIFY(frame->DataChanged());
@@ -447,18 +449,18 @@ void TestMainWindow::downloadTagsReachDevice()
     TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
     m_dialogs->messages.clear();
 
-    QTest::keyClicks(frame->Edit_ProjectName(), project);
-    QTest::keyClicks(frame->Edit_DeviceName(), block);
+    QTest::keyClicks(frame->InfoPage()->Edit_ProjectName(), project);
+    QTest::keyClicks(frame->InfoPage()->Edit_DeviceName(), block);
     if (clearFirst) {
-        frame->Btn_ClearTags()->click();
-        QVERIFY(frame->Edit_ProjectName()->text().isEmpty());
-        QVERIFY(frame->Edit_DeviceName()->text().isEmpty());
+        frame->InfoPage()->Btn_ClearTags()->click();
+        QVERIFY(frame->InfoPage()->Edit_ProjectName()->text().isEmpty());
+        QVERIFY(frame->InfoPage()->Edit_DeviceName()->text().isEmpty());
         QVERIFY(m_dialogs->messages.isEmpty());
         QCOMPARE(executed(host, 0x33), 0); // clearing sends nothing
     }
     const int framesBefore = host.stats().framesReceived;
 
-    frame->Btn_DownloadTags()->click();
+    frame->InfoPage()->Btn_DownloadTags()->click();
 
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Download success!")});
     QCOMPARE(m_dialogs->messages.constFirst().icon, MsgIcon::None);
@@ -470,8 +472,8 @@ void TestMainWindow::downloadTagsReachDevice()
     QCOMPARE(state.deviceName, sentBlock);
     QCOMPARE(frame->Device().ProjectName(), QString::fromLatin1(sentProject));
     QCOMPARE(frame->Device().DeviceName(), QString::fromLatin1(sentBlock));
-    QCOMPARE(frame->Edit_ProjectName()->text(), QString::fromLatin1(sentProject));
-    QCOMPARE(frame->Edit_DeviceName()->text(), QString::fromLatin1(sentBlock));
+    QCOMPARE(frame->InfoPage()->Edit_ProjectName()->text(), QString::fromLatin1(sentProject));
+    QCOMPARE(frame->InfoPage()->Edit_DeviceName()->text(), QString::fromLatin1(sentBlock));
     QVERIFY(frame->DataChanged()); // the typing marked it; downloading does not save
     QVERIFY(frame->ProgressBar()->isHidden());
     QVERIFY(!QApplication::overrideCursor());
@@ -484,13 +486,13 @@ void TestMainWindow::failedProjectNameStopsTagDownload()
     auto w = linkedWindow(host);
     TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
     m_dialogs->messages.clear();
-    frame->Edit_ProjectName()->setText(QStringLiteral("Tower B"));
-    frame->Edit_DeviceName()->setText(QStringLiteral("Gate 7"));
+    frame->InfoPage()->Edit_ProjectName()->setText(QStringLiteral("Tower B"));
+    frame->InfoPage()->Edit_DeviceName()->setText(QStringLiteral("Gate 7"));
     const int framesBefore = host.stats().framesReceived;
     // Every frame is lost on the way, however often it is tried.
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 1000; });
 
-    frame->Btn_DownloadTags()->click();
+    frame->InfoPage()->Btn_DownloadTags()->click();
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 0; });
 
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Download failed,Please try again!")});
@@ -504,8 +506,8 @@ void TestMainWindow::failedProjectNameStopsTagDownload()
     QCOMPARE(host.state().projectName, QByteArray("Project"));
     QCOMPARE(host.state().deviceName, QByteArray("Door 1"));
     // Screen and model keep the edited tags.
-    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Tower B"));
-    QCOMPARE(frame->Edit_DeviceName()->text(), QStringLiteral("Gate 7"));
+    QCOMPARE(frame->InfoPage()->Edit_ProjectName()->text(), QStringLiteral("Tower B"));
+    QCOMPARE(frame->InfoPage()->Edit_DeviceName()->text(), QStringLiteral("Gate 7"));
     QCOMPARE(frame->Device().ProjectName(), QStringLiteral("Tower B"));
     QCOMPARE(frame->Device().DeviceName(), QStringLiteral("Gate 7"));
     QVERIFY(!QApplication::overrideCursor());
@@ -513,7 +515,7 @@ void TestMainWindow::failedProjectNameStopsTagDownload()
 
     // The bus is fine again: the next attempt goes through.
     m_dialogs->messages.clear();
-    frame->Btn_DownloadTags()->click();
+    frame->InfoPage()->Btn_DownloadTags()->click();
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Download success!")});
     QCOMPARE(host.state().deviceName, QByteArray("Gate 7"));
 }
@@ -523,7 +525,7 @@ void TestMainWindow::cancelledSaveOnCloseKeepsWindowAndThread()
     SimulatorHost host;
     auto w = linkedWindow(host, true);
     TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
-    frame->Edit_ProjectName()->setText(QStringLiteral("changed"));
+    frame->InfoPage()->Edit_ProjectName()->setText(QStringLiteral("changed"));
     QVERIFY(frame->DataChanged());
     m_dialogs->messages.clear();
 
@@ -536,14 +538,14 @@ void TestMainWindow::cancelledSaveOnCloseKeepsWindowAndThread()
     QVERIFY(w->isVisible());
     QVERIFY(w->CommThread());
     QVERIFY(w->CommThread()->IsRunning());
-    QVERIFY(w->RS485MonTimer()->isActive());
+    QVERIFY(w->LinkStatus()->RS485MonTimer()->isActive());
     QVERIFY(w->DeviceLinked());
 
     // No: the window closes and the thread ends.
     m_dialogs->answers.enqueue(MsgResult::No);
     QVERIFY(w->close());
     QVERIFY(!w->CommThread());
-    QVERIFY(!w->RS485MonTimer()->isActive());
+    QVERIFY(!w->LinkStatus()->RS485MonTimer()->isActive());
 }
 
 void TestMainWindow::viewLogTwiceShowsNewLinesOnly()

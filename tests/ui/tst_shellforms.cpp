@@ -1,13 +1,13 @@
 // The small windows of the shell and the pure helpers of the workspace.
 #include "common/ScriptedDialogs.h"
 #include "ui/UiFixture.h"
+#include "ui/common/OperationGuard.h"
+#include "ui/common/StatusPictures.h"
 #include "ui/shell/CommSettingForm.h"
 #include "ui/shell/SplashForm.h"
-#include "ui/shell/StatusPictures.h"
 #include "ui/shell/ViewLogForm.h"
 #include "ui/workspace/CustomLabels.h"
 #include "ui/workspace/DeviceInfoText.h"
-#include "ui/workspace/OperationGuard.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -3,9 +3,11 @@
 #include "common/ScriptedDialogs.h"
 #include "i18n/LanguageList.h"
 #include "ui/UiFixture.h"
+#include "ui/shell/LinkStatus.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/StatusPanel.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
+#include "ui/workspace/InfoPage.h"
 
 #include <QAction>
 #include <QLabel>
@@ -152,20 +154,20 @@ void TestWorkspace::windowSizeAndStartState()
     QCOMPARE(frame->WorkPage()->currentIndex(), 0);
     QVERIFY(frame->ProgressBar()->isHidden());
     QVERIFY(frame->Label_UploadTip()->text().isEmpty());
-    QVERIFY(!frame->Label_PDevLink()->isVisibleTo(frame));
-    QVERIFY(frame->Label_PDevUnLink()->isVisibleTo(frame));
-    QCOMPARE(frame->Edit_ProjectName()->maxLength(), 20);
-    QCOMPARE(frame->Edit_DeviceName()->maxLength(), 20);
+    QVERIFY(!frame->InfoPage()->Label_PDevLink()->isVisibleTo(frame));
+    QVERIFY(frame->InfoPage()->Label_PDevUnLink()->isVisibleTo(frame));
+    QCOMPARE(frame->InfoPage()->Edit_ProjectName()->maxLength(), 20);
+    QCOMPARE(frame->InfoPage()->Edit_DeviceName()->maxLength(), 20);
     for (const char *n : {"Label_Model", "Label_HardVersion", "Label_SoftVersion", "Label_SerialNo",
                           "Label_WorkVoltage", "Label_StandByVoltage", "Label_AccessControl",
                           "Label_AccessCardNumber"})
         QCOMPARE(valueText(frame, n), QStringLiteral("Unknown"));
-    QCOMPARE(w.StatusPanel(0)->ImageIndex(), 1);
-    QCOMPARE(w.StatusPanel(1)->ImageIndex(), 3);
-    QCOMPARE(w.StatusPanel(0)->Text(), QStringLiteral("Com"));
-    QCOMPARE(w.StatusPanel(1)->Text(), QStringLiteral("Device"));
-    QVERIFY(w.StatusPanel(2)->Text().isEmpty());
-    QVERIFY(!w.RS485MonTimer()->isActive());
+    QCOMPARE(w.LinkStatus()->Panel(0)->ImageIndex(), 1);
+    QCOMPARE(w.LinkStatus()->Panel(1)->ImageIndex(), 3);
+    QCOMPARE(w.LinkStatus()->Panel(0)->Text(), QStringLiteral("Com"));
+    QCOMPARE(w.LinkStatus()->Panel(1)->Text(), QStringLiteral("Device"));
+    QVERIFY(w.LinkStatus()->Panel(2)->Text().isEmpty());
+    QVERIFY(!w.LinkStatus()->RS485MonTimer()->isActive());
     QVERIFY(!w.CommThread());
     QVERIFY(!frame->DataChanged());
     QVERIFY(w.LanguageAction(QStringLiteral("ENU"))->isChecked());
@@ -190,7 +192,7 @@ void TestWorkspace::saveOpenRoundTripAndTitle()
     QVERIFY(!frame->DataChanged());
 
     // A named one writes back without a dialog.
-    frame->Edit_DeviceName()->setText(QStringLiteral("x"));
+    frame->InfoPage()->Edit_DeviceName()->setText(QStringLiteral("x"));
     QVERIFY(frame->DataChanged());
     QFile::remove(file);
     trigger(w, "MM_File_Save");
@@ -203,14 +205,14 @@ void TestWorkspace::saveOpenRoundTripAndTitle()
     QCOMPARE(w.windowTitle(), kUnnamedTitle);
     QCOMPARE(frame->Device().MonTime(), 30);
     QVERIFY(frame->Device().DeviceFile().isEmpty());
-    QVERIFY(frame->Edit_ProjectName()->text().isEmpty());
+    QVERIFY(frame->InfoPage()->Edit_ProjectName()->text().isEmpty());
 
     m_dialogs->fileNames.enqueue(file);
     trigger(w, "MM_File_Open");
     QCOMPARE(m_dialogs->fileRequests.size(), 2);
     QCOMPARE(m_dialogs->fileRequests[1].mode, FileRequest::Mode::Open);
     QCOMPARE(frame->Device().MonTime(), 77);
-    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Tower A"));
+    QCOMPARE(frame->InfoPage()->Edit_ProjectName()->text(), QStringLiteral("Tower A"));
     QCOMPARE(w.windowTitle(), QStringLiteral("KSV50-Config - ") + file);
     QVERIFY(!frame->DataChanged());
     QVERIFY(m_dialogs->messages.isEmpty());
@@ -227,7 +229,7 @@ void TestWorkspace::openInvalidFileKeepsTitle()
     TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
     const QString bad = m_env->path(QStringLiteral("bad.ddx"));
     m_env->writeFile(QStringLiteral("bad.ddx"), "<Root><Nothing/></Root>");
-    frame->Edit_ProjectName()->setText(QStringLiteral("edited"));
+    frame->InfoPage()->Edit_ProjectName()->setText(QStringLiteral("edited"));
     m_dialogs->answers.enqueue(MsgResult::No); // do not save the edit
     m_dialogs->fileNames.enqueue(bad);
     trigger(w, "MM_File_Open");
@@ -271,7 +273,7 @@ void TestWorkspace::saveQuestion()
     TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
     frame->Device().SetMonTime(77);
     if (changed)
-        frame->Edit_ProjectName()->setText(QStringLiteral("edited"));
+        frame->InfoPage()->Edit_ProjectName()->setText(QStringLiteral("edited"));
     QCOMPARE(frame->DataChanged(), changed);
 
     const QString file = m_env->path(QStringLiteral("asked.ddx"));
@@ -381,9 +383,9 @@ void TestWorkspace::changeLanguageSwitchesAtOnce()
     QVERIFY(config.readAll().contains("Language=\"DEU\""));
 
     // The status words follow with the next supervision tick.
-    w.RS485MonTimerTimer();
-    QCOMPARE(w.StatusPanel(0)->Text(), QStringLiteral("Anschluss"));
-    QCOMPARE(w.StatusPanel(1)->Text(), QStringLiteral("Geraet"));
+    w.LinkStatus()->RS485MonTimerTimer();
+    QCOMPARE(w.LinkStatus()->Panel(0)->Text(), QStringLiteral("Anschluss"));
+    QCOMPARE(w.LinkStatus()->Panel(1)->Text(), QStringLiteral("Geraet"));
 }
 
 void TestWorkspace::tagsReachModelOnlyByTheirButtons()
@@ -393,12 +395,12 @@ void TestWorkspace::tagsReachModelOnlyByTheirButtons()
     TDevice_KSV50 &d = frame->Device();
     d.SetProjectName(QStringLiteral("Old Project"));
     d.SetDeviceName(QStringLiteral("Old Block"));
-    QVERIFY(frame->Btn_DownloadTags());
-    QVERIFY(frame->Btn_ClearTags());
+    QVERIFY(frame->InfoPage()->Btn_DownloadTags());
+    QVERIFY(frame->InfoPage()->Btn_ClearTags());
 
     // Typing alone leaves the model's tags alone, also through a save.
-    QTest::keyClicks(frame->Edit_ProjectName(), QStringLiteral("Typed Project"));
-    QTest::keyClicks(frame->Edit_DeviceName(), QStringLiteral("Typed Block"));
+    QTest::keyClicks(frame->InfoPage()->Edit_ProjectName(), QStringLiteral("Typed Project"));
+    QTest::keyClicks(frame->InfoPage()->Edit_DeviceName(), QStringLiteral("Typed Block"));
     QVERIFY(frame->DataChanged());
     QCOMPARE(d.ProjectName(), QStringLiteral("Old Project"));
     QCOMPARE(d.DeviceName(), QStringLiteral("Old Block"));
@@ -411,18 +413,18 @@ void TestWorkspace::tagsReachModelOnlyByTheirButtons()
     QCOMPARE(saved.DeviceName(), QStringLiteral("Old Block"));
 
     // Download Tags without a linked device does nothing visible.
-    frame->Btn_DownloadTags()->click();
+    frame->InfoPage()->Btn_DownloadTags()->click();
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(d.ProjectName(), QStringLiteral("Old Project"));
     QCOMPARE(d.DeviceName(), QStringLiteral("Old Block"));
-    QCOMPARE(frame->Edit_ProjectName()->text(), QStringLiteral("Typed Project"));
+    QCOMPARE(frame->InfoPage()->Edit_ProjectName()->text(), QStringLiteral("Typed Project"));
     QVERIFY(!QApplication::overrideCursor());
 
     // Clear Tags empties edits and model at once, without a device.
-    frame->Btn_ClearTags()->click();
+    frame->InfoPage()->Btn_ClearTags()->click();
     QVERIFY(m_dialogs->messages.isEmpty());
-    QVERIFY(frame->Edit_ProjectName()->text().isEmpty());
-    QVERIFY(frame->Edit_DeviceName()->text().isEmpty());
+    QVERIFY(frame->InfoPage()->Edit_ProjectName()->text().isEmpty());
+    QVERIFY(frame->InfoPage()->Edit_DeviceName()->text().isEmpty());
     QVERIFY(d.ProjectName().isEmpty());
     QVERIFY(d.DeviceName().isEmpty());
 }

@@ -2,17 +2,17 @@
 
 #include "app/ConfigFile.h"
 #include "app/Settings.h"
+#include "app/Startup.h"
 #include "buslink/RS485CommThread.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/LanguageList.h"
 #include "i18n/StringTable.h"
 #include "protocol/InfoCmds.h"
+#include "ui/common/OperationGuard.h"
 #include "ui/shell/CommSettingForm.h"
-#include "ui/shell/StatusPanel.h"
-#include "ui/shell/StatusPictures.h"
+#include "ui/shell/LinkStatus.h"
 #include "ui/shell/ViewLogForm.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
-#include "ui/workspace/OperationGuard.h"
 #include "util/AppPath.h"
 #include "util/DialogSeam.h"
 #include "util/UserAction.h"
@@ -32,10 +32,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMonitorIntervalMs = 100;
-constexpr int kBlinkIntervalMs = 500;
 constexpr int kStopWaitMs = 1000;
-constexpr int kNoImage = -1;
 
 // The language entries in menu order, with the abbreviation each one selects.
 struct LanguageEntryDesign {
@@ -76,32 +73,37 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FDefDeviceWorkFrame = new TDefDeviceWorkFrame(bkPanel, this);
     FDefDeviceWorkFrame->setObjectName(QStringLiteral("DefDeviceWorkFrame"));
     bkLayout->addWidget(FDefDeviceWorkFrame);
+    connect(FDefDeviceWorkFrame, &TDefDeviceWorkFrame::DeviceFileChanged, this,
+            [this] { updateTitle(); });
     FDefDeviceWorkFrame->NewDevice();
 
-    buildStatusBar();
-
-    m_monTimer = new QTimer(this);
-    m_monTimer->setObjectName(QStringLiteral("RS485MonTimer"));
-    m_monTimer->setInterval(kMonitorIntervalMs);
-    connect(m_monTimer, &QTimer::timeout, this,
-            [this] { RunUserAction([this] { RS485MonTimerTimer(); }); });
-    m_comUnlinkTimer = new QTimer(this);
-    m_comUnlinkTimer->setObjectName(QStringLiteral("ComUnlinkTimer"));
-    m_comUnlinkTimer->setInterval(kBlinkIntervalMs);
-    connect(m_comUnlinkTimer, &QTimer::timeout, this,
-            [this] { RunUserAction([this] { ComUnlinkTimerTimer(); }); });
-    m_devUnlinkTimer = new QTimer(this);
-    m_devUnlinkTimer->setObjectName(QStringLiteral("DevUnlinkTimer"));
-    m_devUnlinkTimer->setInterval(kBlinkIntervalMs);
-    connect(m_devUnlinkTimer, &QTimer::timeout, this,
-            [this] { RunUserAction([this] { DevUnlinkTimerTimer(); }); });
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(true);
+    m_linkStatus = new TLinkStatus(
+        statusBar(),
+        [this] {
+            TLinkSnapshot s;
+            s.BusExists = F485CommThread != nullptr;
+            if (F485CommThread) {
+                s.State = F485CommThread->LinkState();
+                s.PortName = F485CommThread->PortName();
+            }
+            return s;
+        },
+        this);
+    connect(m_linkStatus, &TLinkStatus::LinkIndicator, FDefDeviceWorkFrame,
+            &TDefDeviceWorkFrame::SetLinkIndicator);
+    connect(m_linkStatus, &TLinkStatus::DeviceInfoLost, FDefDeviceWorkFrame,
+            &TDefDeviceWorkFrame::ClearDevInfo);
+    connect(
+        &TDeviceActionEvents::Instance(), &TDeviceActionEvents::Idle, this,
+        [this] { handlePendingNewDevice(); }, Qt::QueuedConnection);
 
     applyReadConfig();
     ApplyLanguage();
     FDefDeviceWorkFrame->ApplyLanguage();
-    m_panels[0]->SetText(LangText(QStringLiteral("APP_Com")));
-    m_panels[1]->SetText(LangText(QStringLiteral("APP_Device")));
-    SetTitle(FDefDeviceWorkFrame->TitleText());
+    m_linkStatus->ApplyLanguage();
+    updateTitle();
 
     // The design's client area is the smallest the window gets; longer
     // languages may make it grow.
@@ -114,7 +116,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
-    m_monTimer->stop();
+    m_linkStatus->Stop();
     StopCommThread();
 }
 
@@ -189,26 +191,6 @@ QAction *TMainForm::addAction(QMenu *menu, const char *name, void (TMainForm::*h
     return a;
 }
 
-void TMainForm::buildStatusBar()
-{
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(true);
-    const int widths[3] = {100, 100, 200};
-    for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new TStatusPanel(bar, widths[i]);
-        m_panels[i]->setObjectName(QStringLiteral("StatusBar_Panel%1").arg(i));
-        bar->addWidget(m_panels[i]);
-    }
-    m_panels[0]->SetImageIndex(PicPortClosed);
-    m_panels[1]->SetImageIndex(PicDeviceUnlinked);
-}
-
-TStatusPanel *TMainForm::StatusPanel(int index) const
-{
-    return index >= 0 && index < 3 ? m_panels[index] : nullptr;
-}
-
 QAction *TMainForm::LanguageAction(const QString &abbr) const
 {
     for (const auto &[action, a] : m_languageActions)
@@ -253,10 +235,7 @@ void TMainForm::ChangeLanguage(const QString &abbr)
 
 bool TMainForm::DeviceLinked() const
 {
-    if (!F485CommThread)
-        return false;
-    const TLinkState s = F485CommThread->LinkState();
-    return s.DeviceLinked && s.DeviceType.left(5) == QLatin1String("KSV50");
+    return F485CommThread && IsValidDeviceLink(F485CommThread->LinkState());
 }
 
 ICmdExecutor *TMainForm::CmdExecutor()
@@ -264,9 +243,9 @@ ICmdExecutor *TMainForm::CmdExecutor()
     return F485CommThread.get();
 }
 
-void TMainForm::SetTitle(const QString &title)
+void TMainForm::updateTitle()
 {
-    setWindowTitle(title);
+    setWindowTitle(ApplicationTitleText(FDefDeviceWorkFrame->Device().DeviceFile()));
 }
 
 void TMainForm::SetPortOverride(const QString &portName)
@@ -307,85 +286,7 @@ void TMainForm::StopCommThread()
 void TMainForm::FormActivate()
 {
     StartCommThread();
-    m_monTimer->start();
-}
-
-void TMainForm::updatePortTip()
-{
-    QString tip;
-    if (F485CommThread) {
-        const QString port = F485CommThread->PortName();
-        const QString error = F485CommThread->PortError();
-        tip = error.isEmpty() ? port : error;
-    }
-    if (m_panels[0]->toolTip() != tip)
-        m_panels[0]->setToolTip(tip);
-}
-
-void TMainForm::RS485MonTimerTimer()
-{
-    const QString comText = LangText(QStringLiteral("APP_Com"));
-    const QString devText = LangText(QStringLiteral("APP_Device"));
-    updatePortTip();
-    if (!F485CommThread || !F485CommThread->LinkState().Connected) {
-        if (m_comUnlinkTimer->isActive())
-            return;
-        m_panels[0]->SetImageIndex(PicPortClosed);
-        m_panels[0]->SetText(comText);
-        m_panels[1]->SetImageIndex(PicDeviceUnlinked);
-        m_panels[1]->SetText(devText);
-        FDefDeviceWorkFrame->SetLinkIndicator(false);
-        FDefDeviceWorkFrame->ClearDevInfo();
-        m_comUnlinkTimer->start();
-        m_devUnlinkTimer->start();
-        return;
-    }
-    if (m_comUnlinkTimer->isActive())
-        m_comUnlinkTimer->stop();
-    if (m_panels[0]->ImageIndex() != PicPortOpen)
-        m_panels[0]->SetImageIndex(PicPortOpen);
-    if (m_panels[0]->Text() != comText)
-        m_panels[0]->SetText(comText);
-
-    if (DeviceLinked()) {
-        if (m_devUnlinkTimer->isActive())
-            m_devUnlinkTimer->stop();
-        if (m_panels[1]->ImageIndex() != PicDeviceLinked)
-            m_panels[1]->SetImageIndex(PicDeviceLinked);
-        if (m_panels[1]->Text() != devText)
-            m_panels[1]->SetText(devText);
-        FDefDeviceWorkFrame->SetLinkIndicator(true);
-        return;
-    }
-    if (m_devUnlinkTimer->isActive())
-        return;
-    m_panels[1]->SetImageIndex(PicDeviceUnlinked);
-    m_panels[1]->SetText(devText);
-    m_devUnlinkTimer->start();
-    FDefDeviceWorkFrame->SetLinkIndicator(false);
-    FDefDeviceWorkFrame->ClearDevInfo();
-}
-
-void TMainForm::ComUnlinkTimerTimer()
-{
-    if (m_panels[0]->ImageIndex() == kNoImage) {
-        m_panels[0]->SetImageIndex(PicPortClosed);
-        m_panels[0]->SetText(LangText(QStringLiteral("APP_Com")));
-    } else {
-        m_panels[0]->SetImageIndex(kNoImage);
-        m_panels[0]->SetText(QString());
-    }
-}
-
-void TMainForm::DevUnlinkTimerTimer()
-{
-    if (m_panels[1]->ImageIndex() == kNoImage) {
-        m_panels[1]->SetImageIndex(PicDeviceUnlinked);
-        m_panels[1]->SetText(LangText(QStringLiteral("APP_Device")));
-    } else {
-        m_panels[1]->SetImageIndex(kNoImage);
-        m_panels[1]->SetText(QString());
-    }
+    m_linkStatus->Start();
 }
 
 void TMainForm::HandleNewDevice(const std::shared_ptr<TDeviceCmd_37_R> &reply)
@@ -393,10 +294,12 @@ void TMainForm::HandleNewDevice(const std::shared_ptr<TDeviceCmd_37_R> &reply)
     // The reply is released with the last reference, whatever happens here.
     if (!reply)
         return;
-    // A device operation holds the bus: the announcement is dropped, as all
-    // other messages during it are.
-    if (TOperationScope::Busy())
+    // A device operation holds the bus: the newest announcement waits for its end.
+    if (TOperationScope::Busy()) {
+        m_pendingNewDevice = reply;
         return;
+    }
+    m_pendingNewDevice.reset();
     RunUserAction([&] {
         if (reply->Modal.left(5) != QLatin1String("KSV50")) {
             ShowError(LangText(QStringLiteral("APP_InvalidDeviceLink")));
@@ -406,9 +309,16 @@ void TMainForm::HandleNewDevice(const std::shared_ptr<TDeviceCmd_37_R> &reply)
     });
 }
 
+void TMainForm::handlePendingNewDevice()
+{
+    if (!m_pendingNewDevice || TOperationScope::Busy())
+        return;
+    const std::shared_ptr<TDeviceCmd_37_R> reply = std::exchange(m_pendingNewDevice, nullptr);
+    HandleNewDevice(reply);
+}
+
 void TMainForm::QuerySaveChanges()
 {
-    FDefDeviceWorkFrame->QuerySaveAccessFile();
     if (FDefDeviceWorkFrame->DataChanged() &&
         AskConfirm(LangText(QStringLiteral("APP_ConfirmFileSave"))))
         FDefDeviceWorkFrame->Save();
@@ -420,9 +330,8 @@ bool TMainForm::FormCloseQuery()
         return false;
     return RunUserAction([this] {
         QuerySaveChanges();
-        m_monTimer->stop();
+        m_linkStatus->Stop();
         StopCommThread();
-        FDefDeviceWorkFrame->StopCardScan();
     });
 }
 
@@ -462,7 +371,6 @@ void TMainForm::MM_File_NewClick()
 {
     QuerySaveChanges();
     FDefDeviceWorkFrame->NewDevice();
-    SetTitle(FDefDeviceWorkFrame->TitleText());
 }
 
 void TMainForm::MM_File_OpenClick()

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/workspace/WorkspaceHost.h"
+#include "ui/common/DeviceAction.h"
 
 #include <QMainWindow>
 
@@ -8,18 +8,17 @@
 class QAction;
 class QActionGroup;
 class QMenu;
-class QTimer;
 class QToolBar;
 class TDefDeviceWorkFrame;
 class TDeviceCmd_37_R;
+class TLinkStatus;
 class TRS485CommThread;
-class TStatusPanel;
 struct TPortChoice;
 
-// The program's only top-level window. It owns the bus thread and the
-// workspace, shows whether the port is open and a KSV50 answers, and offers
-// the file, setting and help menus.
-class TMainForm : public QMainWindow, public IWorkspaceHost {
+// The program's only top-level window. It owns the bus thread, the workspace
+// and the link status, handles a newly found door station, and offers the
+// file, setting and help menus.
+class TMainForm : public QMainWindow, public IDeviceLink {
     Q_OBJECT
 public:
     // Window client size of the design (below the menu bar).
@@ -29,10 +28,9 @@ public:
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // IWorkspaceHost
+    // IDeviceLink
     bool DeviceLinked() const override;
     ICmdExecutor *CmdExecutor() override;
-    void SetTitle(const QString &title) override;
 
     TRS485CommThread *CommThread() const { return F485CommThread.get(); }
     TDefDeviceWorkFrame *DefDeviceWorkFrame() const { return FDefDeviceWorkFrame; }
@@ -53,17 +51,11 @@ public:
     // First activation starts the bus thread and the link supervision.
     void FormActivate();
 
-    // Status bar panels: 0 COM, 1 device, 2 empty.
-    TStatusPanel *StatusPanel(int index) const;
-    QTimer *RS485MonTimer() const { return m_monTimer; }
-    QTimer *ComUnlinkTimer() const { return m_comUnlinkTimer; }
-    QTimer *DevUnlinkTimer() const { return m_devUnlinkTimer; }
+    TLinkStatus *LinkStatus() const { return m_linkStatus; }
     QAction *LanguageAction(const QString &abbr) const;
 
-    // Handlers of the timers and the new-device notification.
-    void RS485MonTimerTimer();
-    void ComUnlinkTimerTimer();
-    void DevUnlinkTimerTimer();
+    // The new-device notification of the bus thread. One that arrives while a
+    // device operation runs is kept and handled once the operation has ended.
     void HandleNewDevice(const std::shared_ptr<TDeviceCmd_37_R> &reply);
 
     void MM_File_NewClick();
@@ -84,16 +76,19 @@ protected:
 
 private:
     void buildMenus();
-    void buildStatusBar();
     QAction *addAction(QMenu *menu, const char *name, void (TMainForm::*handler)());
     void applyReadConfig();
     TPortChoice currentPortChoice() const;
-    void updatePortTip();
+    // The caption: the application title and the device file shown.
+    void updateTitle();
+    void handlePendingNewDevice();
 
     std::unique_ptr<TRS485CommThread> F485CommThread;
     TDefDeviceWorkFrame *FDefDeviceWorkFrame = nullptr;
+    TLinkStatus *m_linkStatus = nullptr;
     QString m_portOverride;
     bool m_shownOnce = false;
+    std::shared_ptr<TDeviceCmd_37_R> m_pendingNewDevice;
 
     QMenu *m_mmFile = nullptr;
     QMenu *m_mmSetting = nullptr;
@@ -103,9 +98,4 @@ private:
     QToolBar *m_toolBar = nullptr;
     QList<std::pair<QAction *, QString>> m_actionKeys;      // menu entry, caption key
     QList<std::pair<QAction *, QString>> m_languageActions; // entry, abbreviation
-
-    TStatusPanel *m_panels[3] = {};
-    QTimer *m_monTimer = nullptr;
-    QTimer *m_comUnlinkTimer = nullptr;
-    QTimer *m_devUnlinkTimer = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "ui/shell/StatusPanel.h"
 
-#include "ui/shell/StatusPictures.h"
+#include "ui/common/StatusPictures.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/shell/BaseBoxForm.h"
+#include "ui/common/BaseBoxForm.h"
 
 class QPlainTextEdit;
 

@@ -1,41 +1,31 @@
 #include "ui/workspace/DefDeviceWorkFrame.h"
 
-#include "app/Startup.h"
 #include "i18n/StringTable.h"
-#include "ui/workspace/WorkspaceHost.h"
+#include "operations/Progress.h"
+#include "operations/UploadOps.h"
+#include "ui/common/DeviceAction.h"
+#include "ui/common/OperationGuard.h"
+#include "ui/workspace/AccessPage.h"
+#include "ui/workspace/AdvParamPage.h"
+#include "ui/workspace/DebugPage.h"
+#include "ui/workspace/InfoPage.h"
+#include "ui/workspace/ParamPage.h"
+#include "ui/workspace/RoomTablePage.h"
+#include "ui/workspace/TracePage.h"
 #include "util/AppPath.h"
 #include "util/DialogSeam.h"
 #include "util/Errors.h"
 #include "util/UserAction.h"
 
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-struct PageDesign {
-    const char *name;
-    const char *captionKey; // nullptr: the caption stays the design's
-    const char *designCaption;
-};
-
-constexpr PageDesign kPages[WorkPageCount] = {
-    {"Page_Info", "Label_PageInfo", "Information"},
-    {"Page_Param", "Label_PageParam", "Parameter"},
-    {"Page_AdvParam", "Label_PageAdvParam", "Advance"},
-    {"Page_Access", "Label_PageAccess", "Access Control"},
-    {"Page_RoomTable", nullptr, "Room Table"},
-    {"Page_Debug", "Label_PageDebug", "Debug"},
-    {"Page_Trace", "Label_PageTrace", "Trace"},
-};
-} // namespace
-
-TDefDeviceWorkFrame::TDefDeviceWorkFrame(QWidget *owner, IWorkspaceHost *host)
-    : TBaseFrame(owner), m_host(host)
+TDefDeviceWorkFrame::TDefDeviceWorkFrame(QWidget *owner, IDeviceLink *link)
+    : TBaseFrame(owner), m_link(link)
 {
     FDevice.SetModel(QString());
     buildPages();
@@ -46,7 +36,7 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(QWidget *owner, IWorkspaceHost *host)
     layout->addWidget(m_workPage, 1);
     layout->addWidget(buildBottomBar());
 
-    ShowBasicParams();
+    m_infoPage->ShowTags();
     FCusLabelList.Load(AppPath() + QStringLiteral("CusLabel.ini"));
     FDataChanged = false;
 }
@@ -58,12 +48,16 @@ void TDefDeviceWorkFrame::buildPages()
     m_workPage = new QTabWidget(this);
     m_workPage->setObjectName(QStringLiteral("WorkPage"));
     m_workPage->setDocumentMode(false);
-    for (int i = 0; i < WorkPageCount; ++i) {
-        QWidget *page = i == PageInfo ? buildInfoPage() : new QWidget;
-        page->setObjectName(QString::fromLatin1(kPages[i].name));
-        m_pages[i] = page;
-        m_workPage->addTab(page, QString::fromLatin1(kPages[i].designCaption));
-    }
+    m_infoPage = new TInfoPage(this);
+    m_pages[PageInfo] = m_infoPage;
+    m_pages[PageParam] = new TParamPage;
+    m_pages[PageAdvParam] = new TAdvParamPage;
+    m_pages[PageAccess] = new TAccessPage;
+    m_pages[PageRoomTable] = new TRoomTablePage;
+    m_pages[PageDebug] = new TDebugPage;
+    m_pages[PageTrace] = new TTracePage;
+    for (TWorkPage *page : m_pages)
+        m_workPage->addTab(page, page->TabCaption());
     m_workPage->setCurrentIndex(PageInfo);
     connect(m_workPage, &QTabWidget::currentChanged, this,
             [this](int index) { RunUserAction([&] { WorkPageChange(index); }); });
@@ -80,8 +74,7 @@ QWidget *TDefDeviceWorkFrame::buildBottomBar()
     m_btnUpload = new QPushButton(bar);
     m_btnUpload->setObjectName(QStringLiteral("Btn_Upload"));
     m_btnUpload->setMinimumSize(110, 30);
-    connect(m_btnUpload, &QPushButton::clicked, this,
-            [this] { RunUserAction([this] { Btn_UploadClick(); }); });
+    connect(m_btnUpload, &QPushButton::clicked, this, [this] { Btn_UploadClick(); });
 
     m_progressBar = new QProgressBar(bar);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -99,22 +92,7 @@ QWidget *TDefDeviceWorkFrame::buildBottomBar()
     return bar;
 }
 
-void SetCaption(QWidget *widget, const QString &text)
-{
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        button->setText(text);
-    else if (auto *group = qobject_cast<QGroupBox *>(widget))
-        group->setTitle(text);
-}
-
-void TDefDeviceWorkFrame::keyCaption(QWidget *widget, const QString &key)
-{
-    m_captionKeys.append({widget, key});
-}
-
-QWidget *TDefDeviceWorkFrame::Page(TWorkPageIndex index) const
+TWorkPage *TDefDeviceWorkFrame::Page(TWorkPageIndex index) const
 {
     return index >= 0 && index < WorkPageCount ? m_pages[index] : nullptr;
 }
@@ -122,33 +100,12 @@ QWidget *TDefDeviceWorkFrame::Page(TWorkPageIndex index) const
 void TDefDeviceWorkFrame::ApplyLanguage()
 {
     TBaseFrame::ApplyLanguage();
-    for (int i = 0; i < WorkPageCount; ++i)
-        if (kPages[i].captionKey)
-            m_workPage->setTabText(i, LangText(QString::fromLatin1(kPages[i].captionKey)));
-
-    for (const auto &[widget, key] : m_captionKeys)
-        SetCaption(widget, LangText(key));
-
-    alignInfoCaptions();
-
+    for (int i = 0; i < WorkPageCount; ++i) {
+        m_pages[i]->ApplyLanguage();
+        m_workPage->setTabText(i, m_pages[i]->TabCaption());
+    }
     m_btnUpload->setText(LangText(QStringLiteral("Btn_Upload")));
     m_btnUpload->setToolTip(LangText(QStringLiteral("Btn_UploadHint")));
-
-    if (!FDevice.Model().isEmpty())
-        ShowDeviceInfo();
-    else
-        ClearDevInfo();
-}
-
-QString TDefDeviceWorkFrame::TitleText() const
-{
-    return ApplicationTitleText(FDevice.DeviceFile());
-}
-
-void TDefDeviceWorkFrame::setTitle(const QString &title)
-{
-    if (m_host)
-        m_host->SetTitle(title);
 }
 
 void TDefDeviceWorkFrame::MarkDataChanged()
@@ -189,14 +146,10 @@ void TDefDeviceWorkFrame::LoadFromFile()
     showDocument();
 }
 
-// After New and Open: every page from the model, the title, no unsaved change.
 void TDefDeviceWorkFrame::showDocument()
 {
-    ShowBasicParams();
-    ShowAdvParams();
-    ShowNameList();
-    ShowCallTable();
-    setTitle(TitleText());
+    m_infoPage->ShowTags();
+    emit DeviceFileChanged(FDevice.DeviceFile());
     setDataChanged(false);
 }
 
@@ -206,7 +159,6 @@ void TDefDeviceWorkFrame::Save()
         SaveAs();
         return;
     }
-    CollectScreenData();
     FDevice.SaveToFile(FDevice.DeviceFile());
     setDataChanged(false);
 }
@@ -220,22 +172,9 @@ void TDefDeviceWorkFrame::SaveAs()
     const QString name = AskSaveFileName(r);
     if (name.isEmpty())
         throw SilentAbort();
-    CollectScreenData();
     FDevice.SaveToFile(name);
-    setTitle(TitleText());
+    emit DeviceFileChanged(FDevice.DeviceFile());
     setDataChanged(false);
-}
-
-void TDefDeviceWorkFrame::QuerySaveAccessFile()
-{
-    // The card list editor of the Access Control page asks here once it holds
-    // a changed card list; until then there is nothing to save.
-}
-
-void TDefDeviceWorkFrame::StopCardScan()
-{
-    // The card scan of the Access Control page is stopped here once that page
-    // scans; nothing runs before.
 }
 
 void TDefDeviceWorkFrame::WorkPageChange(int index)
@@ -243,21 +182,118 @@ void TDefDeviceWorkFrame::WorkPageChange(int index)
     m_btnUpload->setVisible(index != PageDebug && index != PageTrace && index != PageAccess);
 }
 
-void TDefDeviceWorkFrame::ShowBasicParams()
+void TDefDeviceWorkFrame::SetLinkIndicator(bool linked)
 {
-    // The Parameter page's controls join here; the tags live on the Information page.
-    m_editProjectName->setText(FDevice.ProjectName());
-    m_editDeviceName->setText(FDevice.DeviceName());
+    m_infoPage->SetLinkIndicator(linked);
 }
 
-void TDefDeviceWorkFrame::ShowAdvParams() {}
-
-void TDefDeviceWorkFrame::ShowNameList() {}
-
-void TDefDeviceWorkFrame::ShowCallTable() {}
-
-void TDefDeviceWorkFrame::CollectScreenData()
+void TDefDeviceWorkFrame::ClearDevInfo()
 {
-    // Collects the Parameter, Advance and Room Table pages into the model; the
-    // tag edits are taken only by "Download Tags" and "Clear Tags".
+    m_infoPage->ClearDevInfo();
+    emit DevInfoCleared();
+}
+
+void TDefDeviceWorkFrame::ShowDeviceInfo()
+{
+    m_infoPage->ShowDeviceInfo();
+}
+
+void TDefDeviceWorkFrame::StepProgress(int step)
+{
+    if (step < 0)
+        m_progressBar->setValue(m_progressBar->value() + 1);
+    else
+        m_progressBar->setValue(step);
+    if (m_progressBar->isHidden())
+        m_progressBar->show();
+    m_progressBar->repaint();
+    PumpPaintOnly();
+}
+
+void TDefDeviceWorkFrame::ReportProgress(const TProgressReport &report)
+{
+    if (report.Step == ProgressDone) {
+        m_progressBar->hide();
+        m_uploadTip->clear();
+        return;
+    }
+    if (report.Maximum > 0 && m_progressBar->maximum() != report.Maximum)
+        m_progressBar->setMaximum(report.Maximum);
+    if (!report.StatusKey.isEmpty())
+        m_uploadTip->setText(report.StatusText());
+    if (report.Step == ProgressStatus) {
+        m_uploadTip->repaint();
+        return;
+    }
+    StepProgress(report.Step);
+}
+
+void TDefDeviceWorkFrame::Btn_UploadClick()
+{
+    RunDeviceAction(m_link, TLinkCheck::Quiet, [this](ICmdExecutor &executor) {
+        m_uploadTip->setVisible(true);
+        const auto restore = qScopeGuard([this] {
+            m_progressBar->hide();
+            m_uploadTip->clear();
+        });
+        UploadAll(executor);
+        return LangText(QStringLiteral("APP_UploadSucc"));
+    });
+}
+
+void TDefDeviceWorkFrame::UploadAll(ICmdExecutor &executor)
+{
+    FSaveSerialNo = FDevice.Serial();
+    TProgress progress([this](const TProgressReport &r) { ReportProgress(r); });
+    // Each completed step shows what arrived, so a later failure leaves the
+    // earlier values on screen as well as in the model.
+    ::UploadAll(executor, FDevice, progress, [this](TUploadStep step) {
+        switch (step) {
+        case TUploadStep::DeviceProperty:
+            ShowDeviceInfo();
+            m_infoPage->ShowTags();
+            MarkDataChanged();
+            break;
+        case TUploadStep::AdvParams:
+            MarkDataChanged();
+            break;
+        case TUploadStep::CardInfo:
+            m_infoPage->ShowAccessSummary();
+            break;
+        case TUploadStep::ProjectName:
+            m_infoPage->ShowProjectName();
+            MarkDataChanged();
+            break;
+        case TUploadStep::DeviceName:
+            m_infoPage->ShowDeviceName();
+            MarkDataChanged();
+            break;
+        case TUploadStep::NameList:
+        case TUploadStep::CallTable:
+            // Held in the model; no page shows them yet.
+            break;
+        }
+    });
+}
+
+void TDefDeviceWorkFrame::CheckNewDevice()
+{
+    const QString oldSerial = FDevice.Serial();
+    const bool identified = RunDeviceAction(m_link, TLinkCheck::None, [this](ICmdExecutor &ex) {
+        ReadDeviceIdentity(ex, FDevice);
+        ShowDeviceInfo();
+        return QString();
+    });
+    if (!identified)
+        return;
+    if (FDevice.Serial() != oldSerial &&
+        AskConfirm(LangText(QStringLiteral("APP_ReadNewDevice")))) {
+        Btn_UploadClick();
+        return;
+    }
+    RunDeviceAction(m_link, TLinkCheck::None, [this](ICmdExecutor &executor) {
+        UploadCardInfo(executor, FDevice);
+        m_infoPage->ShowAccessSummary();
+        return QString();
+    });
 }

@@ -26,8 +26,9 @@ protected:
 void PumpPaintOnly();
 
 // One device operation: marks the program busy (so no second operation can
-// start), shows the busy cursor, and on leaving - also by an error - drops the
-// input that arrived since the last pump and restores the cursor.
+// start), shows the busy cursor, and on leaving drops the input that arrived
+// since the last pump and restores the cursor. While an exception unwinds
+// through it, it only restores: no event loop runs during unwinding.
 class TOperationScope {
 public:
     TOperationScope();
@@ -36,4 +37,7 @@ public:
     TOperationScope &operator=(const TOperationScope &) = delete;
 
     static bool Busy();
+
+private:
+    int m_uncaught;
 };

@@ -1,4 +1,4 @@
-#include "ui/shell/BaseBoxForm.h"
+#include "ui/common/BaseBoxForm.h"
 
 #include "i18n/StringTable.h"
 #include "util/UserAction.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/QtDialogPresenter.h"
+#include "ui/common/QtDialogPresenter.h"
 
 #include <QApplication>
 #include <QFileDialog>

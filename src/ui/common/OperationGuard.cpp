@@ -1,8 +1,10 @@
-#include "ui/workspace/OperationGuard.h"
+#include "ui/common/OperationGuard.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QThread>
+
+#include <exception>
 
 namespace {
 int g_busyDepth = 0;
@@ -67,7 +69,7 @@ void PumpPaintOnly()
     QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-TOperationScope::TOperationScope()
+TOperationScope::TOperationScope() : m_uncaught(std::uncaught_exceptions())
 {
     ++g_busyDepth;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -76,8 +78,9 @@ TOperationScope::TOperationScope()
 TOperationScope::~TOperationScope()
 {
     // Input that arrived after the last progress step belongs to the operation
-    // and is dropped as well.
-    PumpPaintOnly();
+    // and is dropped as well; not while an error unwinds, when no handler may run.
+    if (std::uncaught_exceptions() == m_uncaught)
+        PumpPaintOnly();
     QApplication::restoreOverrideCursor();
     --g_busyDepth;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/shell/BaseForm.h"
+#include "ui/common/BaseForm.h"
 
 class QPushButton;
 

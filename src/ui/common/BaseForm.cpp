@@ -1,4 +1,4 @@
-#include "ui/shell/BaseForm.h"
+#include "ui/common/BaseForm.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/BaseFrame.h"
+#include "ui/common/BaseFrame.h"
 
 TBaseFrame::TBaseFrame(QWidget *owner) : QWidget(owner)
 {

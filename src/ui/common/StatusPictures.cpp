@@ -1,4 +1,4 @@
-#include "ui/shell/StatusPictures.h"
+#include "ui/common/StatusPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
