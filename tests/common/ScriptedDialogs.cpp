@@ -3,6 +3,8 @@
 MsgResult ScriptedDialogs::showMessage(const MsgRequest &request)
 {
     messages.append(request);
+    if (onMessage)
+        onMessage(request);
     if (request.buttons == MsgButtons::Ok)
         return MsgResult::Ok;
     if (!answers.isEmpty())

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 // Records every message and file question and answers from queues; unanswered
 // questions get the cautious default (No / Cancel / no file).
 class ScriptedDialogs : public IDialogPresenter {
@@ -18,6 +20,9 @@ public:
     QList<FileRequest> fileRequests;
     QQueue<MsgResult> answers;
     QQueue<QString> fileNames;
+    // Called with each message as it is shown (e.g. to record the state the
+    // window is in at that moment).
+    std::function<void(const MsgRequest &)> onMessage;
 
     QStringList texts() const;
 };
