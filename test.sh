@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the plain build, then AddressSanitizer +
+# Checks the formatting, then builds and runs every test: the plain build, then AddressSanitizer +
 # UndefinedBehaviorSanitizer over the whole suite, ThreadSanitizer over the bus
 # link, and a bounded fuzzing run. KSV_TEST_QUICK=1 runs only the plain build.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
 export QT_QPA_PLATFORM=offscreen
+
+echo "== formatting"
+find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run -Werror
 
 echo "== plain build"
 tools/build.sh build

@@ -1,0 +1,3 @@
+#pragma once
+// A lower layer reaching up into the window code.
+#include "ui/common/DeviceAction.h"

@@ -1,0 +1,2 @@
+// A widget header outside the window code.
+#include <QWidget>
