@@ -1,6 +1,5 @@
 #include "operations/CardRules.h"
 
-#include "util/DialogSeam.h"
 #include "util/Errors.h"
 #include "util/TextLookup.h"
 
@@ -40,15 +39,12 @@ QString CardNoErrorKey(const QString &cardNo, const QString &mcardAdd, const QSt
     return {};
 }
 
-bool CheckCardNo(const QString &cardNo, const QString &mcardAdd, const QString &mcardDel)
+TCardNoProblem CheckCardNo(const QString &cardNo, const QString &mcardAdd, const QString &mcardDel)
 {
-    const QString key = CardNoErrorKey(cardNo, mcardAdd, mcardDel);
-    if (key.isEmpty())
-        return true;
-    if (key == QLatin1String("APP_UserManageCardSameError"))
-        throw KeyedError(key);
-    ShowError(LookupText(key));
-    return false;
+    TCardNoProblem problem;
+    problem.Key = CardNoErrorKey(cardNo, mcardAdd, mcardDel);
+    problem.EndsAction = problem.Key == QLatin1String("APP_UserManageCardSameError");
+    return problem;
 }
 
 bool IsValidUserCode(const QString &userCode)

@@ -18,9 +18,16 @@ extern const char *const EmptyCardSlot; // "16777215"
 QString CardNoErrorKey(const QString &cardNo, const QString &mcardAdd = {},
                        const QString &mcardDel = {});
 
-// The card list editor's check: shows the failure and returns false; a card
-// equal to a master card ends the user's action (KeyedError).
-bool CheckCardNo(const QString &cardNo, const QString &mcardAdd, const QString &mcardDel);
+// What the card list editor's check found wrong with a card number: nothing
+// (an empty key), or the string-table key of the message its caller shows.
+// A card equal to a master card ends the user's action; after any other fault
+// the editor stays on the card.
+struct TCardNoProblem {
+    QString Key;
+    bool EndsAction = false;
+    bool IsValid() const { return Key.isEmpty(); }
+};
+TCardNoProblem CheckCardNo(const QString &cardNo, const QString &mcardAdd, const QString &mcardDel);
 
 bool IsValidUserCode(const QString &userCode);
 

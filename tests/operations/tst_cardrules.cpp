@@ -1,6 +1,7 @@
 #include "common/ScriptedDialogs.h"
 #include "operations/CardRules.h"
 #include "util/Errors.h"
+#include "util/TextLookup.h"
 
 #include <QtTest>
 
@@ -37,9 +38,13 @@ private slots:
         QFETCH(QString, cardNo);
         QFETCH(bool, accepted);
         QFETCH(QString, message);
+        // The check only reports; showing the message is its caller's.
         ScriptedDialogs dialogs;
-        QCOMPARE(CheckCardNo(cardNo, "11111111", "22222222"), accepted);
-        QCOMPARE(dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        const TCardNoProblem problem = CheckCardNo(cardNo, "11111111", "22222222");
+        QCOMPARE(problem.IsValid(), accepted);
+        QCOMPARE(problem.IsValid() ? QString() : LookupText(problem.Key), message);
+        QVERIFY(!problem.EndsAction);
+        QVERIFY(dialogs.messages.isEmpty());
     }
 
     void checkCardNoSameAsMasterEndsAction_data()
@@ -52,12 +57,10 @@ private slots:
     {
         QFETCH(QString, cardNo);
         ScriptedDialogs dialogs;
-        try {
-            CheckCardNo(cardNo, "11111111", "22222222");
-            QFAIL("a master card was accepted as a user card");
-        } catch (const KeyedError &e) {
-            QCOMPARE(e.key(), QString("APP_UserManageCardSameError"));
-        }
+        const TCardNoProblem problem = CheckCardNo(cardNo, "11111111", "22222222");
+        QCOMPARE(problem.Key, QString("APP_UserManageCardSameError"));
+        QVERIFY(problem.EndsAction);
+        QVERIFY(dialogs.messages.isEmpty());
     }
 
     void userCodes_data()
