@@ -107,7 +107,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes"); // empty: refused
         QTest::newRow("1252") << 1252 << u"Müller €"_qs << QByteArray::fromHex("4dfc6c6c65722080");
-        QTest::newRow("936") << 936 << u"王伟"_qs << QByteArray::fromHex("cdf5cec0");
+        QTest::newRow("936") << 936 << u"王伟"_qs << QByteArray::fromHex("cdf5ceb0");
         QTest::newRow("1251") << 1251 << u"Иван"_qs << QByteArray::fromHex("c8e2e0ed");
         QTest::newRow("1251 refuses CJK") << 1251 << u"王"_qs << QByteArray();
     }
