@@ -1,5 +1,6 @@
 #include "app/ConfigFile.h"
 
+#include "app/DeviceCodePage.h"
 #include "app/Settings.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/LanguageList.h"
@@ -24,6 +25,7 @@ const QString kPortNum = QStringLiteral("PortNum");
 const QString kBaudRate = QStringLiteral("BaudRate");
 const QString kPortName = QStringLiteral("PortName");
 const QString kLanguage = QStringLiteral("Language");
+const QString kCodePage = QStringLiteral("CodePage");
 
 // A settings file is a few hundred bytes; anything this large is not one.
 constexpr qint64 kMaxConfigSize = 1024 * 1024;
@@ -37,6 +39,7 @@ struct ConfigContent {
     std::optional<int> portNumber;
     QString portName;
     int languageIndex = -1; // listed language named by the file, or -1
+    int codePage = 0;       // code page of device texts named by the file, or 0
 };
 
 ConfigContent readConfigContent()
@@ -79,8 +82,10 @@ ConfigContent readConfigContent()
         c.portName = comPort.attribute(kPortName);
     }
     const QDomElement language = root.firstChildElement(kLanguage);
-    if (!language.isNull())
+    if (!language.isNull()) {
         c.languageIndex = FindLanguage(language.attribute(kLanguage));
+        c.codePage = language.attribute(kCodePage).trimmed().toInt();
+    }
     return c;
 }
 
@@ -94,6 +99,7 @@ bool applyContent(const ConfigContent &c)
         SetComPortName(c.portName);
         SetComBaudRate(DefaultComBaudRate);
     }
+    SetConfiguredCodePage(c.codePage);
     if (c.languageIndex < 0)
         return false;
     SetLanguageIndex(c.languageIndex);
@@ -132,7 +138,7 @@ QString ConfigFilePath()
 }
 
 QByteArray ConfigFileContent(int portNumber, int baudRate, const QString &languageAbbr,
-                             const QString &portName)
+                             const QString &portName, int codePage)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -147,6 +153,8 @@ QByteArray ConfigFileContent(int portNumber, int baudRate, const QString &langua
         w.writeAttribute(kPortName, portName);
     w.writeEmptyElement(kLanguage);
     w.writeAttribute(kLanguage, languageAbbr);
+    if (codePage > 0)
+        w.writeAttribute(kCodePage, QString::number(codePage));
     w.writeEndElement();
     w.writeEndDocument();
     return out;
@@ -174,9 +182,12 @@ ConfigResult LoadConfigFile()
 {
     const ConfigContent c = readConfigContent();
     ConfigResult r = resultFrom(c);
-    if (!c.found)
+    if (!c.found) {
+        ApplyDeviceCodePage();
         return r;
+    }
     applyContent(c);
+    ApplyDeviceCodePage();
     r.languageFileLoaded = LoadLanguageFile(LanguageFilePath(CurrentLanguageAbbr()));
     ApplyLanguageStrings();
     return r;
@@ -186,9 +197,13 @@ ConfigResult ReadConfig()
 {
     const ConfigContent c = readConfigContent();
     ConfigResult r = resultFrom(c);
-    if (!c.found)
+    if (!c.found) {
+        ApplyDeviceCodePage();
         return r;
-    if (applyContent(c)) {
+    }
+    const bool named = applyContent(c);
+    ApplyDeviceCodePage();
+    if (named) {
         r.menuLanguage = menuLanguageFor(CurrentLanguageAbbr());
         r.languageFileLoaded = LoadLanguageFile(LanguageFilePath(CurrentLanguageAbbr()));
     }
@@ -198,6 +213,6 @@ ConfigResult ReadConfig()
 
 void SaveConfig()
 {
-    writeConfigFile(
-        ConfigFileContent(ComPortNumber(), ComBaudRate(), CurrentLanguageAbbr(), ComPortName()));
+    writeConfigFile(ConfigFileContent(ComPortNumber(), ComBaudRate(), CurrentLanguageAbbr(),
+                                      ComPortName(), ConfiguredCodePage()));
 }

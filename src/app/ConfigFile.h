@@ -11,7 +11,9 @@
 //   </Root>
 //
 // ComPort may carry a PortName attribute (a device path) after BaudRate; it is
-// written only when set, and readers that do not know it ignore it. BaudRate
+// written only when set, and readers that do not know it ignore it. Likewise
+// Language may carry CodePage="1251", the Windows code page of the door
+// station's texts when it is not that of the language (app/DeviceCodePage.h). BaudRate
 // is written but never read: every read of ComPort sets the baud rate to 9615.
 
 // AppPath + "Config.xml".
@@ -35,8 +37,9 @@ struct ConfigResult {
 // file. Returns false (with the reason in *error) when it could not be written.
 bool CreateConfigFile(QString *error = nullptr);
 
-// Start-up read: port and language from the file, then the language file of
-// the current language is loaded and the string table applied. A file that
+// Start-up read: port, language and code page from the file, then the
+// language file of the current language is loaded and the string table
+// applied. The code page of device texts is set in every case. A file that
 // cannot be parsed or lacks Root keeps the defaults and is left untouched; so
 // is a PortNum that is not a number.
 ConfigResult LoadConfigFile();
@@ -52,4 +55,4 @@ void SaveConfig();
 
 // The bytes SaveConfig writes for the given values.
 QByteArray ConfigFileContent(int portNumber, int baudRate, const QString &languageAbbr,
-                             const QString &portName = {});
+                             const QString &portName = {}, int codePage = 0);

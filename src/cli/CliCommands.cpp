@@ -2,6 +2,7 @@
 
 #include "cli/CliProgress.h"
 #include "i18n/StringTable.h"
+#include "model/DeviceCheck.h"
 #include "model/DeviceData.h"
 #include "operations/CardOps.h"
 #include "operations/DebugOps.h"
@@ -12,7 +13,9 @@
 #include "util/Errors.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <csignal>
@@ -102,6 +105,29 @@ void requireExistingFile(const QString &fileName)
         throw TCliFailure{CliUsageOrFile, QStringLiteral("%1: cannot be read").arg(fileName)};
 }
 
+// A file the command will write: its folder must exist and take a new file,
+// and the name must not be taken by anything but a plain file. Checked
+// before the door station is read, so a long read is never wasted.
+void requireWritableTarget(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const auto refuse = [&](const QString &reason) {
+        throw TCliFailure{CliUsageOrFile, QStringLiteral("%1: %2").arg(fileName, reason)};
+    };
+    if (info.exists() && !info.isFile())
+        refuse(QStringLiteral("not a plain file"));
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        refuse(QStringLiteral("the folder %1 does not exist").arg(folder.filePath()));
+    if (!folder.isDir())
+        refuse(QStringLiteral("%1 is not a folder").arg(folder.filePath()));
+    // Only creating a file tells for sure (permissions, read-only mounts).
+    QTemporaryFile probe(QDir(folder.filePath()).filePath(QStringLiteral(".ksv50ctl-XXXXXX")));
+    if (!probe.open())
+        refuse(QStringLiteral("the folder %1 cannot be written: %2")
+                   .arg(folder.filePath(), probe.errorString()));
+}
+
 void printDone(QTextStream &out, const char *key)
 {
     out << LangText(QString::fromLatin1(key)) << Qt::endl;
@@ -125,6 +151,13 @@ TCliExit runDownload(ICmdExecutor &executor, const TCliArgs &args, QTextStream &
     fileStep(fileName, [&] { device.LoadFromFile(fileName); });
     const QStringList parts =
         args.Only.isEmpty() ? QStringList{"params", "adv", "tags", "rooms"} : args.Only;
+    // Every value that is going to be sent, before the first command.
+    TDeviceParts check;
+    check.Params = parts.contains(QLatin1String("params"));
+    check.Adv = parts.contains(QLatin1String("adv"));
+    check.Tags = parts.contains(QLatin1String("tags"));
+    check.Rooms = parts.contains(QLatin1String("rooms"));
+    fileStep(fileName, [&] { CheckDeviceParts(device, check); });
     // The parts always go in this order, however --only lists them.
     if (parts.contains(QLatin1String("params")))
         deviceStep([&] { DownloadParams(executor, device); });
@@ -266,6 +299,10 @@ void CheckInputFiles(const TCliArgs &args)
 {
     if (args.Command == QLatin1String("download") || args.Command == QLatin1String("cards restore"))
         requireExistingFile(args.Operands.at(0));
+    if (args.Command == QLatin1String("cards backup"))
+        requireWritableTarget(args.Operands.at(0));
+    if (!args.OutFile.isEmpty())
+        requireWritableTarget(args.OutFile);
 }
 
 QString DeviceProblem(const TLinkState &link)

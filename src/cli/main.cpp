@@ -14,11 +14,16 @@
 #include <QTimer>
 
 namespace {
-QString configuredPort()
+// Port, language and the code page of device texts from Config.xml.
+void loadSettings()
 {
     LoadConfigFile();
     // Messages stay in English whatever language the window program uses.
     ResetStringTable();
+}
+
+QString configuredPort()
+{
     if (!ComPortName().isEmpty())
         return ComPortName();
     return QStringLiteral("COM%1").arg(ComPortNumber());
@@ -72,6 +77,7 @@ int main(int argc, char *argv[])
         return failure.Exit;
     }
 
+    loadSettings();
     const QString port = args.Port.isEmpty() ? configuredPort() : args.Port;
     TRS485CommThread thread;
     thread.SetPortName(port);

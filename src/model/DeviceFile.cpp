@@ -101,6 +101,19 @@ QString ExportTimeText(const QDateTime &when)
            locale.toString(when.time(), timeFormat.trimmed());
 }
 
+// A call-table text in the device's code page. A character the code page
+// cannot carry makes the file unusable for this installation.
+QByteArray CallTableText(const XmlFile::Element &element, const QString &name,
+                         const QString &fileName)
+{
+    try {
+        return StrToAnsi(element.attributeOrEmpty(name));
+    } catch (const CodePageError &e) {
+        throw TextError(
+            FileErrorText(fileName, QStringLiteral("CallTableItem %1: %2").arg(name, e.text())));
+    }
+}
+
 void ReadDeviceAttributes(const XmlFile::Element &device, TDevice_KSV50 &target)
 {
     QString type;
@@ -217,8 +230,8 @@ void TDevice_KSV50::LoadFromBytes(const QByteArray &data, const QString &FileNam
                                                   e.attributeOrEmpty(QStringLiteral("RoomNo"))));
         } else if (callTableId && e.parentId == callTableId) {
             staged.FCallTableList.append(
-                TCallTableItem(StrToAnsi(e.attributeOrEmpty(QStringLiteral("UserCode"))),
-                               StrToAnsi(e.attributeOrEmpty(QStringLiteral("RoomAddr")))));
+                TCallTableItem(CallTableText(e, QStringLiteral("UserCode"), FileName),
+                               CallTableText(e, QStringLiteral("RoomAddr"), FileName)));
         }
     });
     if (!parseError.isEmpty() || !rootId || !fileInfoId || !deviceId || !nameListsId ||

@@ -125,11 +125,21 @@ static void replaceDeviceCards(ICmdExecutor &executor, const TCardList &cards, T
     DownloadCardList(executor, cards, progress);
 }
 
+// The list against the door station's own master cards, as "Add Card" checks
+// a single card: a user card equal to a master card is refused before 0xC2.
+static void checkAgainstMasterCards(const TCardList &cards, const TCardInfo &info)
+{
+    CheckCardListForDownload(cards, info.MCard_Add, info.MCard_Del);
+}
+
 void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
 {
     CheckDeviceLinked(executor);
     CheckCardListForDownload(cards);
-    CheckAccessSupport(executor);
+    const TCardInfo info = ReadCardSummary(executor);
+    if (!info.HavAccess)
+        throw KeyedError(QStringLiteral("APP_NotSupportAccess"));
+    checkAgainstMasterCards(cards, info);
     replaceDeviceCards(executor, cards, progress);
 }
 
@@ -138,6 +148,7 @@ void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProg
     if (cards.IsEmpty())
         return;
     CheckCardListForDownload(cards);
+    checkAgainstMasterCards(cards, ReadCardSummary(executor));
     replaceDeviceCards(executor, cards, progress);
 }
 

@@ -47,13 +47,16 @@ void DownloadCardList(ICmdExecutor &executor, const TCardList &cards, TProgress 
 std::optional<TCardList> BackupCards(ICmdExecutor &executor, TProgress &progress, QString &MCardAdd,
                                      QString &MCardDel);
 // Checks the whole list first (card-number rules, user codes, repeats, at most
-// 1000) and refuses before anything is sent; then clears the device's cards
-// and writes the list. The bar's maximum is ceil(cards / 15) + 3.
+// 1000) and refuses before anything is sent; reads the support flag and the
+// master cards (0xC0) and refuses a list holding a master card; then clears
+// the device's cards and writes the list. The bar's maximum is
+// ceil(cards / 15) + 3.
 void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress);
 // The card list editor's "Download To Device": nothing for an empty list;
 // otherwise the list is checked as for a restore (refused before anything is
-// sent), the device's cards are cleared and the list is written. No support
-// check, as in the editor.
+// sent), the master cards are read (0xC0) and a list holding one is refused,
+// the device's cards are cleared and the list is written. No support check,
+// as in the editor.
 void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProgress &progress);
 // 0xC7 with one card. The card must obey the card-number rules and differ
 // from the device's master cards; the user code is "00".."32".

@@ -1,5 +1,6 @@
 #include "operations/DownloadOps.h"
 
+#include "model/DeviceCheck.h"
 #include "operations/CmdCall.h"
 #include "operations/Commands.h"
 #include "operations/UploadOps.h"
@@ -17,6 +18,8 @@ void send(ICmdExecutor &executor, TBaseDeviceCmd &cmd)
 
 void sendTag(ICmdExecutor &executor, char frameType, const QString &text)
 {
+    CheckTagText(frameType == '0' ? QStringLiteral("DevProjectName") : QStringLiteral("DeviceName"),
+                 text);
     TDeviceCmd_33_S cmd;
     cmd.FrameType = quint8(frameType);
     if (frameType == '0')
@@ -29,6 +32,7 @@ void sendTag(ICmdExecutor &executor, char frameType, const QString &text)
 
 void DownloadParams(ICmdExecutor &executor, const TDevice_KSV50 &device)
 {
+    CheckBasicParams(device);
     TDeviceCmd_30_S cmd;
     cmd.ParamVer = '1';
     cmd.MonTime = device.MonTime();
@@ -45,6 +49,8 @@ void DownloadParams(ICmdExecutor &executor, const TDevice_KSV50 &device)
 
 void DownloadAdvParams(ICmdExecutor &executor, const TDevice_KSV50 &device)
 {
+    CheckAdvParams(device);
+    CheckAdvTexts(device);
     TDeviceCmd_40_S cmd;
     cmd.ParamVer = '1';
     cmd.CardMemory = device.CardMemory();
@@ -77,12 +83,14 @@ void DownloadDeviceName(ICmdExecutor &executor, const TDevice_KSV50 &device)
 
 void DownloadTags(ICmdExecutor &executor, const TDevice_KSV50 &device)
 {
+    CheckTags(device); // a bad block name must not leave a new project name behind
     DownloadProjectName(executor, device);
     DownloadDeviceName(executor, device);
 }
 
 void DownloadNameList(ICmdExecutor &executor, const TDevice_KSV50 &device, TProgress &progress)
 {
+    CheckNameList(device);
     TDeviceCmd_35_S clear;
     clear.TimeOutLen = LongTimeOut;
     send(executor, clear);
@@ -92,7 +100,9 @@ void DownloadNameList(ICmdExecutor &executor, const TDevice_KSV50 &device, TProg
             TDeviceCmd_33_S cmd;
             cmd.FrameType = '3';
             cmd.NameListAddr = quint8(item.RoomAddr() == 32 ? 0 : item.RoomAddr());
-            cmd.NameStr = StrToAnsi(NameListEntryText(item.RoomNo(), item.OwnerName()));
+            // Cut to the field's bytes, never through a character of two bytes.
+            cmd.NameStr =
+                EncodeCodePageCut(u'[' + item.RoomNo() + u']' + item.OwnerName(), MaxNameStrLength);
             cmd.TimeOutLen = LongTimeOut;
             send(executor, cmd);
         }
@@ -102,6 +112,7 @@ void DownloadNameList(ICmdExecutor &executor, const TDevice_KSV50 &device, TProg
 
 void DownloadCallTable(ICmdExecutor &executor, const TDevice_KSV50 &device, TProgress &progress)
 {
+    CheckCallTable(device);
     const QList<TCallTableItem> &items = device.CallTableList();
     TDeviceCmd_85_S clear;
     clear.TimeOutLen = LongTimeOut;
@@ -122,6 +133,9 @@ void DownloadCallTable(ICmdExecutor &executor, const TDevice_KSV50 &device, TPro
 
 void DownloadRoomTable(ICmdExecutor &executor, const TDevice_KSV50 &device, TProgress &progress)
 {
+    // Both lists are checked before the name list is cleared in the device.
+    CheckNameList(device);
+    CheckCallTable(device);
     TProgressScope scope(progress);
     progress.SetMaximum(RoomTableMaximum);
     progress.StepProgress(0);
@@ -135,6 +149,7 @@ void DownloadRoomTable(ICmdExecutor &executor, const TDevice_KSV50 &device, TPro
 
 void DownloadFileAdvParams(ICmdExecutor &executor, TDevice_KSV50 &device)
 {
+    CheckAdvParams(device);
     TDevice_KSV50 current;
     TProgress quiet;
     UploadAdvParams(executor, current, quiet);

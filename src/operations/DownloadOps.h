@@ -1,7 +1,8 @@
 #pragma once
-// Writing the model's settings to the door station. Every command that is not
-// carried out raises KeyedError("APP_DownloadFail"); the commands after it
-// are not sent.
+// Writing the model's settings to the door station. Each download first
+// checks the values it sends (model/DeviceCheck.h) and refuses with a
+// TextError before its first command. Every command that is not carried out
+// raises KeyedError("APP_DownloadFail"); the commands after it are not sent.
 #include "buslink/CmdExecutor.h"
 #include "model/DeviceData.h"
 #include "operations/Progress.h"

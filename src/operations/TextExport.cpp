@@ -1,5 +1,6 @@
 #include "operations/TextExport.h"
 
+#include "util/CodePage.h"
 #include "util/Errors.h"
 #include "util/SafeFile.h"
 #include "util/TextLookup.h"
@@ -95,8 +96,13 @@ QStringList TraceExportLines(const QList<TTraceRow> &rows)
 void WriteTextLines(const QString &fileName, const QStringList &lines)
 {
     QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += line.toLocal8Bit();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        try {
+            bytes += EncodeCodePage(lines.at(i));
+        } catch (const CodePageError &e) {
+            throw TextError(
+                FileErrorText(fileName, QStringLiteral("line %1: %2").arg(i + 1).arg(e.text())));
+        }
         bytes += "\r\n";
     }
     WriteFileAtomically(fileName, bytes);

@@ -8,7 +8,8 @@
 
 // Text exports of the Debug and Trace pages: one line of column captions in
 // the current language, then one line per row, fields separated by TAB, each
-// line ended by CR LF, written as 8-bit text in the system code page.
+// line ended by CR LF, written as 8-bit text in the current code page of
+// device texts (util/CodePage.h).
 
 // One row of the online check or diagnosis result.
 struct TDebugRow {
@@ -45,5 +46,6 @@ QStringList DiagnoseExportLines(const QList<TDebugRow> &rows);
 QStringList TraceExportLines(const QList<TTraceRow> &rows);
 
 // Replaces the file with the lines. Throws TextError naming the file and the
-// system's reason when it cannot be written; the previous file then stays.
+// system's reason when it cannot be written, or the line and the character
+// when the code page cannot carry one; the previous file then stays.
 void WriteTextLines(const QString &fileName, const QStringList &lines);

@@ -30,9 +30,12 @@ QByteArray TCallTableItem::GetPack() const
     const bool digitsOnly =
         !FRoomAddr.isEmpty() && std::all_of(FRoomAddr.begin(), FRoomAddr.end(),
                                             [](char c) { return c >= '0' && c <= '9'; });
-    if (!ok || !digitsOnly || addr > 0xFF - 0x30)
-        throw TextError(QStringLiteral("Room address is not a number from 0 to 207: \"%1\"")
+    if (!ok || !digitsOnly || addr < 1 || addr > 32)
+        throw TextError(QStringLiteral("Room address is not a flat address from 1 to 32: \"%1\"")
                             .arg(QString::fromLatin1(FRoomAddr)));
+    // Longer codes would push the address out of its place in the 11 bytes.
+    if (FUserCode.isEmpty() || FUserCode.size() > 8)
+        throw TextError(QStringLiteral("User code of %1 bytes, 1 to 8 fit").arg(FUserCode.size()));
 
     QByteArray pack = FUserCode.rightJustified(8, ' ', false);
     pack.append('0');

@@ -5,7 +5,7 @@
 
 // One entry of the call table: a user code and the monitor address it calls.
 // On the bus an entry travels as 11 bytes:
-//   1..8  user code, right-aligned with spaces (a longer code is not cut)
+//   1..8  user code, right-aligned with spaces
 //   9     "0"
 //   10    0x30 + room address
 //   11    0xFF
@@ -24,8 +24,8 @@ public:
     const QByteArray &UserCode() const { return FUserCode; }
     void SetUserCode(const QByteArray &value) { FUserCode = value; }
 
-    // Throws TextError when RoomAddr is not a decimal number from 0 to 207
-    // (anything else would not fit the address byte).
+    // Throws TextError when RoomAddr is not a flat address (decimal 1 to 32)
+    // or the user code is empty or longer than 8 bytes.
     QByteArray GetPack() const;
     // Reads UserCode (bytes 1..8, trimmed) and RoomAddr (byte 10 - 0x30 as two
     // digits). Returns false, leaving the item unchanged, when fewer than 10

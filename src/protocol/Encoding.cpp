@@ -62,12 +62,20 @@ QString StrToHexText(const QByteArray &s)
 
 QString AnsiToStr(const QByteArray &s)
 {
-    return QString::fromLatin1(s);
+    return DecodeCodePage(s);
 }
 
 QByteArray StrToAnsi(const QString &s)
 {
-    return s.toLatin1();
+    return EncodeCodePage(s);
+}
+
+char FieldDigit(int v, const char *field, int max)
+{
+    if (v < 0 || v > max)
+        throw EncodeError(std::string(field) + " " + std::to_string(v) +
+                          " does not fit its digit character (0 to " + std::to_string(max) + ")");
+    return DigitChar(v);
 }
 
 QString TrimText(const QString &s)

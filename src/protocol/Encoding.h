@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "util/CodePage.h"
 #include "util/Errors.h"
 
 // Data of a received frame that cannot be decoded: too short for its layout,
@@ -24,6 +25,9 @@ inline char DigitChar(int v)
 {
     return char((0x30 + v) & 0xFF);
 }
+// A digit character for a field that holds 0..max (9 unless the layout says
+// otherwise). Throws EncodeError naming the field for any other value.
+char FieldDigit(int v, const char *field, int max = 9);
 // Value of a received digit character: the byte minus 0x30 (may be negative).
 inline int DigitValue(char b)
 {
@@ -47,9 +51,10 @@ QByteArray IntToZeroAnsi(qint64 n, int w);
 // Every byte as two uppercase hex digits, no separators.
 QString StrToHexText(const QByteArray &s);
 
-// Texts travel as 8-bit characters, one byte each. The program uses
-// Latin-1 for that code page, so every byte maps to one character and back.
+// Texts travel as 8-bit text in the current code page (util/CodePage.h).
+// A byte the code page does not define reads as U+FFFD.
 QString AnsiToStr(const QByteArray &s);
+// Throws CodePageError (a TextError) naming a character the code page cannot carry.
 QByteArray StrToAnsi(const QString &s);
 // Removes leading and trailing spaces and control characters (<= 0x20).
 QString TrimText(const QString &s);

@@ -48,10 +48,10 @@ void TDeviceCmd_30_S::DoPacking()
     d.append(IntToDigitPairs(WaitTime, 2));
     d.append(IntToDigitPairs(TalkTime, 2));
     d.append(IntToDigitPairs(UnlockTime, 1));
-    d.append(DigitChar(MonSpeak));
-    d.append(DigitChar(MonUnLock));
-    d.append(DigitChar(UnlockRelay));
-    d.append(DigitChar(RingNum));
+    d.append(FieldDigit(MonSpeak, "MonSpeak"));
+    d.append(FieldDigit(MonUnLock, "MonUnLock"));
+    d.append(FieldDigit(UnlockRelay, "UnlockRelay"));
+    d.append(FieldDigit(RingNum, "RingNum"));
     CmdData = d;
 }
 
@@ -175,9 +175,18 @@ void TDeviceCmd_40_S::DoPacking()
     const QTime time = now.time();
     QByteArray d;
     d.append(ParamVer);
-    for (int v : {CardMemory, DoorplateMode, DSIMTalking, DSNTTalking, ToneSelect, ToneVoluem,
-                  DateMode, TimeMode, NameListDisplayMode, WorkingMode, DisplayMode})
-        d.append(DigitChar(v));
+    d.append(FieldDigit(CardMemory, "CardMemory"));
+    d.append(FieldDigit(DoorplateMode, "DoorplateMode"));
+    d.append(FieldDigit(DSIMTalking, "DSIMTalking"));
+    d.append(FieldDigit(DSNTTalking, "DSNTTalking"));
+    // Tones 10..12 and volumes 10..15 travel as the bytes after '9'.
+    d.append(FieldDigit(ToneSelect, "ToneSelect", 12));
+    d.append(FieldDigit(ToneVoluem, "ToneVoluem", 15));
+    d.append(FieldDigit(DateMode, "DateMode"));
+    d.append(FieldDigit(TimeMode, "TimeMode"));
+    d.append(FieldDigit(NameListDisplayMode, "NameListDisplayMode"));
+    d.append(FieldDigit(WorkingMode, "WorkingMode"));
+    d.append(FieldDigit(DisplayMode, "DisplayMode"));
     d.append(IntToDigitPairs(date.year() - 2000, 1));
     d.append(IntToDigitPairs(date.month(), 1));
     d.append(IntToDigitPairs(date.day(), 1));
@@ -186,7 +195,7 @@ void TDeviceCmd_40_S::DoPacking()
     d.append(DigitChar(date.dayOfWeek() % 7)); // Monday 1 .. Sunday 7 -> Sunday 0
     d.append(FixedText(UnlockCode1, 4, "unlock code 1"));
     d.append(FixedText(InputMode, 8, "input mode"));
-    d.append(DigitChar(RoomTableMode));
+    d.append(FieldDigit(RoomTableMode, "RoomTableMode"));
     d.append(FixedText(UnlockCode2, 4, "unlock code 2"));
     CmdData = d;
 }

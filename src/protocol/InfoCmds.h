@@ -18,6 +18,8 @@ public:
     int MonUnLock = 0;
     int UnlockRelay = 0;
     int RingNum = 0;
+    // Throws EncodeError for a time that does not fit its digit pairs or an
+    // option outside 0..9.
     void DoPacking() override;
 };
 
@@ -141,6 +143,7 @@ public:
     // local time at that moment. Seconds are not sent.
     QDateTime ClockTime;
     // Throws EncodeError when an unlock code is not 4 characters or the input
-    // mode not 8: a different length would shift every field after it.
+    // mode not 8 (a different length would shift every field after it), or an
+    // option is outside 0..9 (the tone outside 0..12, the volume outside 0..15).
     void DoPacking() override;
 };

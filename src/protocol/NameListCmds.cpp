@@ -24,6 +24,16 @@ char NameListAddrByte(quint8 addr)
     return DigitChar(addr == 32 ? 0 : addr);
 }
 
+namespace {
+const QByteArray &TagBytes(const QByteArray &tag, const char *what)
+{
+    if (tag.size() > MaxTagBytes)
+        throw EncodeError(std::string(what) + " of " + std::to_string(tag.size()) +
+                          " bytes, at most " + std::to_string(MaxTagBytes) + " fit");
+    return tag;
+}
+} // namespace
+
 void TDeviceCmd_33_S::DoPacking()
 {
     TBaseDeviceCmd::DoPacking();
@@ -33,16 +43,19 @@ void TDeviceCmd_33_S::DoPacking()
     d.append(char(FrameType));
     switch (char(FrameType)) {
     case NameFrameProject:
-        d.append(ProjectName);
+        d.append(TagBytes(ProjectName, "project name"));
         break;
     case NameFrameDevice:
-        d.append(DeviceName);
+        d.append(TagBytes(DeviceName, "device name"));
         break;
     case NameFrameMap:
         d.append(mapType);
         d.append(MapStr);
         break;
     default:
+        if (NameListAddr > 32)
+            throw EncodeError("name-list address " + std::to_string(NameListAddr) +
+                              " is not one of 1 to 32");
         d.append(NameListAddrByte(NameListAddr));
         d.append(NameStr.left(MaxNameStrLength));
         break;

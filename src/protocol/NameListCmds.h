@@ -10,8 +10,12 @@ inline constexpr char NameFrameMap = '2';
 inline constexpr char NameFrameEntry = '3';
 // The address callers give when reading the project or device name (byte 0xD1).
 inline constexpr quint8 NameTagAddr = 161;
-// A name-list entry text holds at most this many characters.
+// A name-list entry text holds at most this many characters (bytes on the bus).
 inline constexpr int MaxNameStrLength = 20;
+// A tag holds at most 20 characters; in a code page of two-byte characters
+// that is up to 40 bytes.
+inline constexpr int MaxTagLength = 20;
+inline constexpr int MaxTagBytes = 2 * MaxTagLength;
 
 // "[" + room number + "]" + owner name, cut to 20 characters.
 QString NameListEntryText(const QString &roomNo, const QString &ownerName);
@@ -38,6 +42,8 @@ public:
     QByteArray MapStr;
     // ParamVer, FrameType, then the record: '0' ProjectName, '1' DeviceName,
     // '2' MapType + MapStr, any other type the address byte + NameStr.
+    // Throws EncodeError for a tag longer than MaxTagBytes or an entry address
+    // outside 0..32.
     void DoPacking() override;
 };
 

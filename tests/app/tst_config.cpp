@@ -1,4 +1,5 @@
 #include "app/ConfigFile.h"
+#include "app/DeviceCodePage.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "i18n/LanguageFile.h"
@@ -6,6 +7,7 @@
 #include "i18n/Locale.h"
 #include "i18n/StringTable.h"
 #include "util/AppPath.h"
+#include "util/CodePage.h"
 #include "util/Errors.h"
 
 #include <QDir>
@@ -64,8 +66,52 @@ private slots:
         ResetSettings();
         SetUserLocale(QLocale(QStringLiteral("en_US")));
         ResetLocalisation();
+        SetConfiguredCodePage(0);
     }
-    void cleanupTestCase() { SetUserLocale(std::nullopt); }
+    void cleanupTestCase()
+    {
+        SetUserLocale(std::nullopt);
+        SetCurrentCodePage(DefaultCodePage);
+    }
+
+    // The code page of device texts follows the language, unless the file
+    // names one this system can convert.
+    void codePage_data()
+    {
+        QTest::addColumn<QByteArray>("config"); // empty: no file, the locale decides
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("no file, English locale") << QByteArray() << 1252;
+        const auto language = [](const char *abbr, const char *codePage = nullptr) {
+            QString attrs = QStringLiteral("Language=\"%1\"").arg(QLatin1String(abbr));
+            if (codePage)
+                attrs += QStringLiteral(" CodePage=\"%1\"").arg(QLatin1String(codePage));
+            return configXml(QStringLiteral("  <Language %1/>\n").arg(attrs));
+        };
+        QTest::newRow("German") << language("DEU") << 1252;
+        QTest::newRow("Simplified Chinese") << language("CHS") << 936;
+        QTest::newRow("Traditional Chinese") << language("CHT") << 950;
+        QTest::newRow("Russian") << language("RUS") << 1251;
+        QTest::newRow("Turkish") << language("TRK") << 1254;
+        QTest::newRow("Czech") << language("CSY") << 1250;
+        QTest::newRow("Slovak") << language("SKY") << 1250;
+        QTest::newRow("English with 936") << language("ENU", "936") << 936;
+        QTest::newRow("Russian with 1252") << language("RUS", "1252") << 1252;
+        QTest::newRow("not a number") << language("RUS", "cyrillic") << 1251;
+        QTest::newRow("unknown code page") << language("RUS", "99999") << 1251;
+    }
+    void codePage()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(int, codePage);
+        if (!config.isEmpty())
+            writeFile(QStringLiteral("Config.xml"), config);
+        SetCurrentCodePage(1254);
+        RunStartupSequence();
+        QCOMPARE(CurrentCodePage(), codePage);
+        SetCurrentCodePage(1254);
+        ReadConfig();
+        QCOMPARE(CurrentCodePage(), codePage);
+    }
 
     void fileLayout_data()
     {
@@ -334,6 +380,9 @@ private slots:
             << configXml("  <ComPort PortNum=\"1\" PortName=\"/dev/tty&amp;&lt;&quot;x\"/>\n"
                          "  <Language Language=\"CSY\"/>\n")
             << ConfigFileContent(1, 9615, "CSY", "/dev/tty&<\"x");
+        QTest::newRow("code page kept")
+            << configXml("  <Language Language=\"RUS\" CodePage=\"1250\"/>\n")
+            << ConfigFileContent(1, 9615, "RUS", "", 1250);
         QTest::newRow("unreadable file, defaults saved")
             << QByteArray("<Root") << ConfigFileContent(1, 9615, "ENU");
     }

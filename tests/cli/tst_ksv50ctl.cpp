@@ -58,6 +58,29 @@ class TestKsv50Ctl : public QObject {
     {
         m_host->access([&](Ksv50Simulator &sim, qint64) { fn(sim.faults()); });
     }
+    // Commands the door station carried out, besides the device-type query
+    // with which every run identifies it.
+    int commandsCarriedOut()
+    {
+        int n = 0;
+        const SimStats stats = m_host->stats();
+        for (auto it = stats.executed.cbegin(); it != stats.executed.cend(); ++it)
+            n += it.key() == 0x37 ? 0 : it.value();
+        return n;
+    }
+    // A copy of ksv50ctl in a folder of its own, with the Config.xml given.
+    QString programWithConfig(const QString &folder, const QByteArray &config)
+    {
+        QDir().mkpath(path(folder));
+        const QString copy = path(folder + "/ksv50ctl");
+        QFile::remove(copy);
+        if (!QFile::copy(m_program, copy))
+            return {};
+        QFile f(path(folder + "/Config.xml"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(config) != config.size())
+            return {};
+        return copy;
+    }
     void storeCards(int count)
     {
         setState([count](SimState &s) {
@@ -188,7 +211,7 @@ private slots:
         device.SetProjectName("Block C");
         device.SetDeviceName("East");
         QList<TNameListItem> names{TNameListItem("Ann", 3, "303"), TNameListItem("Bob", 32, "1"),
-                                   TNameListItem("NoRoom", 4, ""), TNameListItem("Far", 40, "4")};
+                                   TNameListItem("NoRoom", 4, "")};
         device.SetNameList(names);
         QList<TCallTableItem> calls;
         for (int i = 1; i <= 10; ++i)
@@ -244,6 +267,165 @@ private slots:
         QCOMPARE(r.exit, 2);
         QVERIFY2(r.err.contains(file), qPrintable(r.err));
         QVERIFY(m_host->state() == before);
+    }
+
+    // A device file value that its command cannot carry, or the pages would
+    // not accept, is refused with the file, the field and the value, before
+    // anything reaches the door station.
+    void downloadRefusesBadValues_data()
+    {
+        QTest::addColumn<int>("fault"); // index into the faults of the test
+        QTest::addColumn<QString>("named");
+        QTest::newRow("user code of 15") << 0 << "CallTableItem 1 UserCode \"123456789012345\"";
+        QTest::newRow("monitor 0") << 1 << "MonTime 0";
+        QTest::newRow("monitor 9999") << 2 << "MonTime 9999";
+        QTest::newRow("talk 601") << 3 << "TalkTime 601";
+        QTest::newRow("ring 0") << 4 << "RingNum 0";
+        QTest::newRow("ring 5") << 5 << "RingNum 5";
+        QTest::newRow("mon speak 7") << 6 << "MonSpeak 7";
+        QTest::newRow("mon speak -46") << 7 << "MonSpeak -46";
+        QTest::newRow("tone 0") << 8 << "FToneSelect 0";
+        QTest::newRow("card memory 2") << 9 << "FCardMemory 2";
+        QTest::newRow("block name of 10000") << 10 << "DeviceName \"";
+        QTest::newRow("project name of 21") << 11 << "DevProjectName \"";
+        QTest::newRow("name address 40") << 12 << "NameList 2 RoomAddr 40";
+        QTest::newRow("call address 33") << 13 << "CallTableItem 2 RoomAddr \"33\"";
+        QTest::newRow("chinese name in 1252") << 14 << "\"王\" (U+738B)";
+    }
+    void downloadRefusesBadValues()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, named);
+        TDevice_KSV50 device;
+        QList<TNameListItem> names{TNameListItem("Ann", 3, "303")};
+        QList<TCallTableItem> calls{TCallTableItem("12", "05")};
+        const std::function<void()> faults[] = {
+            [&] { calls.prepend(TCallTableItem("123456789012345", "01")); },
+            [&] { device.SetMonTime(0); },
+            [&] { device.SetMonTime(9999); },
+            [&] { device.SetTalkTime(601); },
+            [&] { device.SetRingNum(0); },
+            [&] { device.SetRingNum(5); },
+            [&] { device.SetMonSpeak(7); },
+            [&] { device.SetMonSpeak(-46); },
+            [&] { device.SetToneSelect(0); },
+            [&] { device.SetCardMemory(2); },
+            [&] { device.SetDeviceName(QString(10000, 'N')); },
+            [&] { device.SetProjectName(QString(21, 'P')); },
+            [&] { names.append(TNameListItem("Far", 40, "4")); },
+            [&] { calls.append(TCallTableItem("13", "33")); },
+            [&] { names.append(TNameListItem(u"王"_qs, 4, "404")); },
+        };
+        faults[fault]();
+        device.SetNameList(names);
+        device.SetCallTableList(calls);
+        device.SaveToFile(path("refused.ddx"));
+        const SimState before = m_host->state();
+        const Run r = ctl({"download", path("refused.ddx")});
+        QCOMPARE(r.exit, 2);
+        QVERIFY2(r.err.startsWith(path("refused.ddx")) && r.err.contains(named), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(commandsCarriedOut(), 0);
+        QVERIFY(m_host->state() == before);
+    }
+
+    // Texts travel in the code page of the installation's language, or the one
+    // Config.xml names; a text the code page cannot carry is refused.
+    void downloadInTheCodePage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("codePage"); // empty: none configured
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QByteArray>("bytes"); // empty: refused
+        QTest::newRow("Chinese") << "CHS"
+                                 << "" << u"王府"_qs << QByteArray::fromHex("cdf5b8ae");
+        QTest::newRow("Traditional") << "CHT"
+                                     << "" << u"中文"_qs << QByteArray::fromHex("a4a4a4e5");
+        QTest::newRow("Russian") << "RUS"
+                                 << "" << u"Дом"_qs << QByteArray::fromHex("c4eeec");
+        QTest::newRow("English") << "ENU"
+                                 << "" << u"Café €"_qs << QByteArray::fromHex("436166e92080");
+        QTest::newRow("Russian, CJK refused") << "RUS"
+                                              << "" << u"王"_qs << QByteArray();
+        QTest::newRow("English, configured 936")
+            << "ENU"
+            << "936" << u"王府"_qs << QByteArray::fromHex("cdf5b8ae");
+    }
+    void downloadInTheCodePage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, codePage);
+        QFETCH(QString, tag);
+        QFETCH(QByteArray, bytes);
+        QString attrs = QStringLiteral("Language=\"%1\"").arg(language);
+        if (!codePage.isEmpty())
+            attrs += QStringLiteral(" CodePage=\"%1\"").arg(codePage);
+        const QString program =
+            programWithConfig("cp-" + language + codePage,
+                              QStringLiteral("<?xml version=\"1.0\"?><Root><Language %1/></Root>")
+                                  .arg(attrs)
+                                  .toUtf8());
+        QVERIFY(!program.isEmpty());
+        TDevice_KSV50 device;
+        device.SetProjectName(tag);
+        device.SetDeviceName("B");
+        device.SaveToFile(path("tags.ddx"));
+        const SimState before = m_host->state();
+
+        QProcess p;
+        p.start(program, {"--port", m_host->portName(), "--quiet", "download", path("tags.ddx"),
+                          "--only", "tags"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (bytes.isEmpty()) {
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY2(err.contains(tag) && err.contains("1251"), qPrintable(err));
+            QVERIFY(m_host->state() == before);
+            return;
+        }
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(m_host->state().projectName, bytes);
+        // and back again
+        p.start(program,
+                {"--port", m_host->portName(), "--quiet", "upload", "--out", path("back.ddx")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        TDevice_KSV50 back;
+        back.LoadFromFile(path("back.ddx"));
+        QCOMPARE(back.ProjectName(), tag);
+    }
+
+    // An output that cannot be written is found before the door station is read.
+    void unwritableOutputs_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("file");
+        const QString missing = "no-such-folder/out";
+        QTest::newRow("upload") << QStringList{"upload", "--out", missing + ".ddx"}
+                                << missing + ".ddx";
+        QTest::newRow("backup") << QStringList{"cards", "backup", missing + ".acd"}
+                                << missing + ".acd";
+        QTest::newRow("check") << QStringList{"check", "online", "1",
+                                              "32",    "--out",  missing + ".TXT"}
+                               << missing + ".TXT";
+        QTest::newRow("trace") << QStringList{"trace", "--seconds", "1", "--out", missing + ".TXT"}
+                               << missing + ".TXT";
+        QTest::newRow("folder as target") << QStringList{"cards", "backup", "."} << ".";
+    }
+    void unwritableOutputs()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, file);
+        storeCards(1000);
+        for (QString &arg : args) {
+            if (arg.startsWith("no-such-folder") || arg == ".")
+                arg = path(arg);
+        }
+        const Run r = ctl(args);
+        QCOMPARE(r.exit, 2);
+        QVERIFY2(r.err.startsWith(path(file)), qPrintable(r.err));
+        QCOMPARE(commandsCarriedOut(), 0);
+        QVERIFY(!QFileInfo::exists(path("no-such-folder")));
     }
 
     void cardsInfo()
@@ -308,6 +490,9 @@ private slots:
         QTest::newRow("empty number") << ""
                                       << "01"
                                       << "Please input card No.";
+        QTest::newRow("master card") << "00005555"
+                                     << "01"
+                                     << "The user card can't be same as master card!";
     }
     void restoreRefusesBadFile()
     {
@@ -320,6 +505,7 @@ private slots:
         list.Add(TCardItem(card, userCode));
         TDevice_KSV50::SaveCardList(list, "", "", path("badcards.acd"));
         storeCards(7);
+        setState([](SimState &s) { s.masterAdd = 5555; });
         const Run r = ctl({"cards", "restore", path("badcards.acd")});
         QCOMPARE(r.exit, 1);
         QVERIFY2(r.err.startsWith(message) && r.err.contains("card 6"), qPrintable(r.err));

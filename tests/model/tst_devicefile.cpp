@@ -533,6 +533,23 @@ private slots:
         QCOMPARE(Snapshot(d), before);
     }
 
+    // A call-table code the installation's code page cannot carry cannot be
+    // held as device bytes: the file is refused with the field and the character.
+    void callTableTextOutsideTheCodePage()
+    {
+        TDevice_KSV50 d;
+        const QStringList before = Snapshot(d);
+        try {
+            d.LoadFromBytes(Variant({{"UserCode=\"12\"", "UserCode=\"王\""}}), "cjk.ddx");
+            QFAIL("a code outside code page 1252 was read");
+        } catch (const TextError &e) {
+            QVERIFY2(e.text().startsWith("cjk.ddx") &&
+                         e.text().contains("CallTableItem UserCode") && e.text().contains("U+738B"),
+                     qPrintable(e.text()));
+        }
+        QCOMPARE(Snapshot(d), before);
+    }
+
     void unreadableNameReportsTheSystemReason()
     {
         TDevice_KSV50 d;

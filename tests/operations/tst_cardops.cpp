@@ -248,6 +248,12 @@ private slots:
         QTest::newRow("repeat") << "00001000"
                                 << "01"
                                 << "APP_AlreadyExistsCardNo";
+        QTest::newRow("master card for adding") << "00004711"
+                                                << "01"
+                                                << "APP_UserManageCardSameError (card 21";
+        QTest::newRow("master card for deleting") << "00004712"
+                                                  << "01"
+                                                  << "APP_UserManageCardSameError (card 21";
     }
     void restoreRefusesBadList()
     {
@@ -256,11 +262,14 @@ private slots:
         QFETCH(QString, error);
         FakeExecutor fake;
         storeCards(fake.State, 5);
+        fake.State.masterAdd = 4711;
+        fake.State.masterDel = 4712;
         TCardList list = cardList(20);
         list.Add(TCardItem(card, userCode));
         TProgress progress;
         QVERIFY(errorOf([&] { RestoreCards(fake, list, progress); }).startsWith(error));
-        QVERIFY(fake.Sent.isEmpty());
+        // At most the read of the master cards, never 0xC2.
+        QVERIFY(fake.Codes().isEmpty() || fake.Codes() == QList<quint8>{0xC0});
         QCOMPARE(fake.State.cardCount(), 5);
     }
 
@@ -319,8 +328,9 @@ private slots:
         QTest::addColumn<bool>("bad");
         QTest::addColumn<QList<quint8>>("codes");
         QTest::newRow("empty table") << 0 << false << QList<quint8>{};
-        QTest::newRow("sixteen") << 16 << false << QList<quint8>{0xC2, 0xC4, 0xC4};
+        QTest::newRow("sixteen") << 16 << false << QList<quint8>{0xC0, 0xC2, 0xC4, 0xC4};
         QTest::newRow("bad card") << 16 << true << QList<quint8>{};
+        QTest::newRow("master card") << 16 << false << QList<quint8>{0xC0};
     }
     void downloadToDevice()
     {
@@ -333,11 +343,16 @@ private slots:
         TCardList list = cardList(cards);
         if (bad)
             list.Objects(7).SetUserCode("99");
+        const bool master = QByteArray(QTest::currentDataTag()) == "master card";
+        if (master)
+            fake.State.masterDel = 1009; // the list's tenth card
         TProgress progress;
         const QString error = errorOf([&] { DownloadCardsToDevice(fake, list, progress); });
-        QCOMPARE(error.isEmpty(), !bad);
+        QCOMPARE(error.isEmpty(), !bad && !master);
+        if (master)
+            QCOMPARE(error, QString("APP_UserManageCardSameError (card 10: \"00001009\")"));
         QCOMPARE(fake.Codes(), codes);
-        QCOMPARE(fake.State.cardCount(), codes.isEmpty() ? 4 : cards);
+        QCOMPARE(fake.State.cardCount(), codes.contains(0xC2) ? cards : 4);
     }
 
     void clearAnsweredOtherCode()

@@ -1,5 +1,6 @@
 #include "FakeExecutor.h"
 #include "operations/DownloadOps.h"
+#include "util/CodePage.h"
 #include "util/Errors.h"
 
 #include <QtTest>
@@ -253,6 +254,108 @@ private slots:
         QCOMPARE(fake.Codes(), (QList<quint8>{0x35, 0x85, 0x82}));
         // two collections, 0x35, the name list step, two pages checks, call-table step
         QCOMPARE(advances, 2 + 1 + 1 + 2 + 1);
+    }
+
+    // A value that its command cannot carry, or that the pages would not
+    // accept, is refused before the download's first command.
+    void refusedBeforeTheFirstCommand_data()
+    {
+        QTest::addColumn<int>("download"); // 0 basic, 1 advanced, 2 file advanced, 3 tags, 4 rooms
+        QTest::addColumn<int>("fault");    // index into the faults of the test
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mon speak 7") << 0 << 0 << "MonSpeak 7";
+        QTest::newRow("mon speak -46") << 0 << 1 << "MonSpeak -46";
+        QTest::newRow("monitor 9999") << 0 << 2 << "MonTime 9999";
+        QTest::newRow("ring 5") << 0 << 3 << "RingNum 5";
+        QTest::newRow("tone 0") << 1 << 4 << "FToneSelect 0";
+        QTest::newRow("short unlock code") << 1 << 5 << "Unlockcode1";
+        QTest::newRow("file card memory 2") << 2 << 6 << "FCardMemory 2";
+        QTest::newRow("block name of 21") << 3 << 7 << "DeviceName";
+        QTest::newRow("block name of 10000") << 3 << 8 << "(10000 characters)";
+        QTest::newRow("chinese tag in 1252") << 3 << 9 << "U+738B";
+        QTest::newRow("user code of 15") << 4 << 10 << "CallTableItem 1 UserCode";
+        QTest::newRow("name address 40") << 4 << 11 << "NameList 1 RoomAddr 40";
+        QTest::newRow("call address 33") << 4 << 12 << "CallTableItem 1 RoomAddr";
+    }
+    void refusedBeforeTheFirstCommand()
+    {
+        QFETCH(int, download);
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        TDevice_KSV50 device;
+        device.SetUnlockcode1("1234");
+        device.SetUnlockcode2("5678");
+        device.SetInputMode("22232222");
+        QList<TNameListItem> names;
+        QList<TCallTableItem> calls;
+        const std::function<void()> faults[] = {
+            [&] { device.SetMonSpeak(7); },
+            [&] { device.SetMonSpeak(-46); },
+            [&] { device.SetMonTime(9999); },
+            [&] { device.SetRingNum(5); },
+            [&] { device.SetToneSelect(0); },
+            [&] { device.SetUnlockcode1("12"); },
+            [&] { device.SetCardMemory(2); },
+            [&] { device.SetDeviceName(QString(21, 'b')); },
+            [&] { device.SetDeviceName(QString(10000, 'b')); },
+            [&] { device.SetProjectName(u"王府"_qs); },
+            [&] { calls.append(TCallTableItem("123456789012345", "01")); },
+            [&] { names.append(TNameListItem("Far", 40, "4")); },
+            [&] { calls.append(TCallTableItem("12", "33")); },
+        };
+        faults[fault]();
+        device.SetNameList(names);
+        device.SetCallTableList(calls);
+        FakeExecutor fake;
+        const SimState before = fake.State;
+        TProgress quiet;
+        QString text;
+        try {
+            switch (download) {
+            case 0:
+                DownloadParams(fake, device);
+                break;
+            case 1:
+                DownloadAdvParams(fake, device);
+                break;
+            case 2:
+                DownloadFileAdvParams(fake, device);
+                break;
+            case 3:
+                DownloadTags(fake, device);
+                break;
+            default:
+                DownloadRoomTable(fake, device, quiet);
+                break;
+            }
+        } catch (const TextError &e) {
+            text = e.text();
+        }
+        QVERIFY2(text.contains(message), qPrintable(text));
+        QVERIFY(fake.Sent.isEmpty());
+        QVERIFY(fake.State == before);
+    }
+
+    // Texts go out in the code page of the installation; an entry is cut to
+    // its 20 bytes without splitting a character of two bytes.
+    void textsInTheCodePage()
+    {
+        QVERIFY(SetCurrentCodePage(936));
+        FakeExecutor fake;
+        TDevice_KSV50 device;
+        device.SetProjectName(u"王府"_qs);
+        device.SetDeviceName(u"东楼"_qs);
+        QList<TNameListItem> names{TNameListItem(u"王伟王伟王伟王伟王"_qs, 5, "101")};
+        device.SetNameList(names);
+        TProgress quiet;
+        DownloadTags(fake, device);
+        DownloadNameList(fake, device, quiet);
+        SetCurrentCodePage(DefaultCodePage);
+        QCOMPARE(fake.State.projectName, QByteArray::fromHex("cdf5b8ae"));
+        QCOMPARE(fake.State.deviceName, QByteArray::fromHex("b6abc2a5"));
+        // "[101]" and seven of the nine characters: 19 bytes, not 20 with half a character.
+        QCOMPARE(fake.State.names[5], "[101]" + QByteArray::fromHex("cdf5ceb0").repeated(3) +
+                                          QByteArray::fromHex("cdf5"));
     }
 };
 

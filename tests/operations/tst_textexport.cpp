@@ -1,6 +1,7 @@
 #include "i18n/StringTable.h"
 #include "operations/RoomTable.h"
 #include "operations/TextExport.h"
+#include "util/CodePage.h"
 #include "util/Errors.h"
 
 #include <QTemporaryDir>
@@ -96,6 +97,44 @@ private slots:
         old.close();
         WriteTextLines(path, {"A\tB", "01\t\t\tOnline"});
         QCOMPARE(readAll(path), QByteArray("A\tB\r\n01\t\t\tOnline\r\n"));
+    }
+
+    // The export is in the code page of the device texts it shows; a name it
+    // cannot carry is refused with its line, and the old file stays.
+    void exportInTheCodePage_data()
+    {
+        QTest::addColumn<int>("cp");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // empty: refused
+        QTest::newRow("1252") << 1252 << u"Müller €"_qs << QByteArray::fromHex("4dfc6c6c65722080");
+        QTest::newRow("936") << 936 << u"王伟"_qs << QByteArray::fromHex("cdf5ceb0");
+        QTest::newRow("1251") << 1251 << u"Иван"_qs << QByteArray::fromHex("c8e2e0ed");
+        QTest::newRow("1251 refuses CJK") << 1251 << u"王"_qs << QByteArray();
+    }
+    void exportInTheCodePage()
+    {
+        QFETCH(int, cp);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("DEBUG.TXT");
+        WriteTextLines(path, {"old"});
+        QVERIFY(SetCurrentCodePage(cp));
+        QString error;
+        try {
+            WriteTextLines(path, {"head", "01\t" + name});
+        } catch (const TextError &e) {
+            error = e.text();
+        }
+        SetCurrentCodePage(DefaultCodePage);
+        if (bytes.isEmpty()) {
+            QVERIFY2(error.contains(path) && error.contains("line 2") && error.contains(name),
+                     qPrintable(error));
+            QCOMPARE(readAll(path), QByteArray("old\r\n"));
+        } else {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(readAll(path), "head\r\n01\t" + bytes + "\r\n");
+        }
     }
 
     void unwritableFileNamesTheFile()

@@ -10,8 +10,8 @@ private slots:
     void packs();
     void unpacks_data();
     void unpacks();
-    void rejectsBadRoomAddress_data();
-    void rejectsBadRoomAddress();
+    void refusesWhatTheFieldsCannotHold_data();
+    void refusesWhatTheFieldsCannotHold();
     void shortPackLeavesItemUnchanged();
     void cloneIsIndependentCopy();
 };
@@ -30,10 +30,8 @@ void TestCallTableItem::packs_data()
     QTest::newRow("eight characters fill the field")
         << QByteArray("12345678") << QByteArray("1")
         << QByteArray::fromHex("31323334353637383031FF");
-    QTest::newRow("longer code is not cut") << QByteArray("123456789") << QByteArray("1")
-                                            << QByteArray::fromHex("3132333435363738393031FF");
-    QTest::newRow("highest address fitting the byte")
-        << QByteArray("1") << QByteArray("207") << QByteArray::fromHex("202020202020203130FFFF");
+    QTest::newRow("address 1") << QByteArray("1") << QByteArray("01")
+                               << QByteArray::fromHex("20202020202020313031FF");
 }
 
 void TestCallTableItem::packs()
@@ -71,20 +69,29 @@ void TestCallTableItem::unpacks()
     QCOMPARE(item.RoomAddr(), roomAddr);
 }
 
-void TestCallTableItem::rejectsBadRoomAddress_data()
+// A code longer than 8 bytes would shift the address out of its place; an
+// address outside the flats would call nobody.
+void TestCallTableItem::refusesWhatTheFieldsCannotHold_data()
 {
+    QTest::addColumn<QByteArray>("userCode");
     QTest::addColumn<QByteArray>("roomAddr");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("letters") << QByteArray("A1");
-    QTest::newRow("sign") << QByteArray("-1");
-    QTest::newRow("space") << QByteArray(" 5");
-    QTest::newRow("past the address byte") << QByteArray("208");
+    QTest::newRow("empty address") << QByteArray("12") << QByteArray();
+    QTest::newRow("letters") << QByteArray("12") << QByteArray("A1");
+    QTest::newRow("sign") << QByteArray("12") << QByteArray("-1");
+    QTest::newRow("space") << QByteArray("12") << QByteArray(" 5");
+    QTest::newRow("address 0") << QByteArray("12") << QByteArray("00");
+    QTest::newRow("address 33") << QByteArray("12") << QByteArray("33");
+    QTest::newRow("address 207") << QByteArray("12") << QByteArray("207");
+    QTest::newRow("code of 9") << QByteArray("123456789") << QByteArray("01");
+    QTest::newRow("code of 15") << QByteArray("123456789012345") << QByteArray("01");
+    QTest::newRow("empty code") << QByteArray() << QByteArray("01");
 }
 
-void TestCallTableItem::rejectsBadRoomAddress()
+void TestCallTableItem::refusesWhatTheFieldsCannotHold()
 {
+    QFETCH(QByteArray, userCode);
     QFETCH(QByteArray, roomAddr);
-    const TCallTableItem item("12", roomAddr);
+    const TCallTableItem item(userCode, roomAddr);
     QVERIFY_THROWS_EXCEPTION(TextError, item.GetPack());
 }
 

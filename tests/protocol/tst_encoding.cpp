@@ -146,13 +146,40 @@ private slots:
         QCOMPARE(TrimText(in), out);
     }
 
-    void ansiRoundTripsEveryByte()
+    // Texts go through the current code page; a character it cannot carry is
+    // refused, never turned into "?".
+    void ansiFollowsTheCodePage()
     {
-        QByteArray all;
-        for (int b = 0; b < 256; ++b)
-            all.append(char(b));
-        QCOMPARE(StrToAnsi(AnsiToStr(all)), all);
-        QCOMPARE(AnsiToStr(all).size(), 256);
+        QCOMPARE(StrToAnsi(u"Müller €"_qs), QByteArray::fromHex("4dfc6c6c65722080"));
+        QCOMPARE(AnsiToStr(QByteArray::fromHex("4dfc6c6c65722080")), u"Müller €"_qs);
+        QVERIFY_THROWS_EXCEPTION(CodePageError, StrToAnsi(u"王"_qs));
+        QVERIFY(SetCurrentCodePage(936));
+        QCOMPARE(StrToAnsi(u"王"_qs), QByteArray::fromHex("cdf5"));
+        QCOMPARE(AnsiToStr(QByteArray::fromHex("cdf5")), u"王"_qs);
+        SetCurrentCodePage(DefaultCodePage);
+    }
+
+    void fieldDigits_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("byte"); // -1: refused
+        QTest::newRow("0") << 0 << 9 << 0x30;
+        QTest::newRow("9") << 9 << 9 << 0x39;
+        QTest::newRow("10 in a digit") << 10 << 9 << -1;
+        QTest::newRow("-46 would be 0x02") << -46 << 9 << -1;
+        QTest::newRow("volume 15") << 15 << 15 << 0x3F;
+        QTest::newRow("volume 16") << 16 << 15 << -1;
+    }
+    void fieldDigits()
+    {
+        QFETCH(int, value);
+        QFETCH(int, max);
+        QFETCH(int, byte);
+        if (byte < 0)
+            QVERIFY_THROWS_EXCEPTION(EncodeError, FieldDigit(value, "MonSpeak", max));
+        else
+            QCOMPARE(int(quint8(FieldDigit(value, "MonSpeak", max))), byte);
     }
 };
 

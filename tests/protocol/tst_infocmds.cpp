@@ -78,8 +78,8 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("typical") << QList<int>{30, 40, 30, 60, 1, 0, 0, 0, 1}
                                  << Hex("31 3060 3070 3060 3090 31 30 30 30 31");
-        QTest::newRow("limits") << QList<int>{600, 6, 9999, 10, 99, 1, 2, 10, 12}
-                                << Hex("31 3630 3036 C9C9 3040 C9 31 32 3A 3C");
+        QTest::newRow("limits") << QList<int>{600, 6, 9999, 10, 99, 1, 2, 9, 9}
+                                << Hex("31 3630 3036 C9C9 3040 C9 31 32 39 39");
     }
     void basicParams()
     {
@@ -101,13 +101,32 @@ private slots:
         QCOMPARE(int(cmd.CmdCode), 0x30);
     }
 
+    // Nothing that does not fit its field is ever packed: no time past its
+    // digit pairs, no digit character outside '0'..'9'.
+    void basicParamsOutOfRange_data()
+    {
+        QTest::addColumn<QList<int>>("values"); // as in basicParams
+        QTest::newRow("unlock 100") << QList<int>{30, 40, 30, 60, 100, 0, 0, 0, 1};
+        QTest::newRow("talk 10000") << QList<int>{30, 40, 30, 10000, 1, 0, 0, 0, 1};
+        QTest::newRow("monitor -1") << QList<int>{-1, 40, 30, 60, 1, 0, 0, 0, 1};
+        QTest::newRow("mon speak -46") << QList<int>{30, 40, 30, 60, 1, -46, 0, 0, 1};
+        QTest::newRow("mon unlock 10") << QList<int>{30, 40, 30, 60, 1, 0, 10, 0, 1};
+        QTest::newRow("relay -1") << QList<int>{30, 40, 30, 60, 1, 0, 0, -1, 1};
+        QTest::newRow("ring 12") << QList<int>{30, 40, 30, 60, 1, 0, 0, 0, 12};
+    }
     void basicParamsOutOfRange()
     {
+        QFETCH(QList<int>, values);
         TDeviceCmd_30_S cmd;
-        cmd.UnlockTime = 100;
-        QVERIFY_THROWS_EXCEPTION(EncodeError, cmd.DoPacking());
-        cmd.UnlockTime = 1;
-        cmd.TalkTime = 10000;
+        cmd.MonTime = values[0];
+        cmd.CameraSwitchTime = values[1];
+        cmd.WaitTime = values[2];
+        cmd.TalkTime = values[3];
+        cmd.UnlockTime = values[4];
+        cmd.MonSpeak = values[5];
+        cmd.MonUnLock = values[6];
+        cmd.UnlockRelay = values[7];
+        cmd.RingNum = values[8];
         QVERIFY_THROWS_EXCEPTION(EncodeError, cmd.DoPacking());
     }
 
@@ -323,6 +342,30 @@ private slots:
                                   "1234" + "22232222" + "1" + "5678");
         QCOMPARE(cmd.CmdData.size(), 35);
         QCOMPARE(int(cmd.CmdCode), 0x40);
+    }
+
+    void advancedOptionsOutOfRange_data()
+    {
+        QTest::addColumn<int>("field"); // index into the option list below
+        QTest::addColumn<int>("value");
+        QTest::newRow("card memory 10") << 0 << 10;
+        QTest::newRow("tone 13") << 1 << 13;
+        QTest::newRow("volume 16") << 2 << 16;
+        QTest::newRow("display mode -1") << 3 << -1;
+        QTest::newRow("room table mode 10") << 4 << 10;
+    }
+    void advancedOptionsOutOfRange()
+    {
+        QFETCH(int, field);
+        QFETCH(int, value);
+        TDeviceCmd_40_S cmd;
+        cmd.UnlockCode1 = "0000";
+        cmd.UnlockCode2 = "0000";
+        cmd.InputMode = "22232222";
+        int *const options[] = {&cmd.CardMemory, &cmd.ToneSelect, &cmd.ToneVoluem, &cmd.DisplayMode,
+                                &cmd.RoomTableMode};
+        *options[field] = value;
+        QVERIFY_THROWS_EXCEPTION(EncodeError, cmd.DoPacking());
     }
 
     void clockFields_data()

@@ -20,6 +20,9 @@ private slots:
     void readRecord();
     void shortRepliesRejected_data();
     void shortRepliesRejected();
+    void writeRefusesWhatTheRecordCannotHold_data();
+    void writeRefusesWhatTheRecordCannotHold();
+    void repliesDecodeInTheCurrentCodePage();
 };
 
 void TestNameListCmds::writeRecord_data()
@@ -240,6 +243,42 @@ void TestNameListCmds::readRecord()
     QCOMPARE(reply->NameStr, nameStr);
     QCOMPARE(reply->MapType, mapType);
     QCOMPARE(reply->MapStr, mapStr);
+}
+
+void TestNameListCmds::writeRefusesWhatTheRecordCannotHold_data()
+{
+    QTest::addColumn<char>("frameType");
+    QTest::addColumn<int>("addr");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("project name of 41 bytes") << '0' << 0 << QByteArray(41, 'P');
+    QTest::newRow("device name of 10000 bytes") << '1' << 0 << QByteArray(10000, 'D');
+    QTest::newRow("entry address 33") << '3' << 33 << QByteArray("[1]A");
+    QTest::newRow("entry address 161") << '3' << 161 << QByteArray("[1]A");
+}
+
+void TestNameListCmds::writeRefusesWhatTheRecordCannotHold()
+{
+    QFETCH(char, frameType);
+    QFETCH(int, addr);
+    QFETCH(QByteArray, text);
+    TDeviceCmd_33_S cmd;
+    cmd.FrameType = quint8(frameType);
+    cmd.NameListAddr = quint8(addr);
+    cmd.ProjectName = cmd.DeviceName = cmd.NameStr = text;
+    QVERIFY_THROWS_EXCEPTION(EncodeError, cmd.DoPacking());
+    // 40 bytes still fit: 20 characters of two bytes each.
+    cmd.ProjectName = cmd.DeviceName = QByteArray(40, 'x');
+    cmd.NameListAddr = 32;
+    cmd.DoPacking();
+}
+
+void TestNameListCmds::repliesDecodeInTheCurrentCodePage()
+{
+    QVERIFY(SetCurrentCodePage(936));
+    const auto reply = ParseReply<TDeviceCmd_36_R>(0x36, "01" + Hex("d6d0cec4"));
+    SetCurrentCodePage(DefaultCodePage);
+    QVERIFY(reply);
+    QCOMPARE(reply->DeviceName, u"中文"_qs);
 }
 
 void TestNameListCmds::shortRepliesRejected_data()
