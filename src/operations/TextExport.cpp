@@ -92,12 +92,12 @@ QStringList TraceExportLines(const QList<TTraceRow> &rows)
     return lines;
 }
 
-void WriteTextLines(const QString &fileName, const QStringList &lines)
+void WriteTextLines(const QString &fileName, const QStringList &lines, TWriteTarget target)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += line.toLocal8Bit();
         bytes += "\r\n";
     }
-    WriteFileAtomically(fileName, bytes);
+    WriteFileAtomically(fileName, bytes, target);
 }
