@@ -8,6 +8,7 @@
 #include "util/AppPath.h"
 #include "util/Errors.h"
 #include "util/SafeFile.h"
+#include "util/SafeRead.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -45,23 +46,25 @@ struct ConfigContent {
 ConfigContent readConfigContent()
 {
     ConfigContent c;
-    QFile file(ConfigFilePath());
-    if (!file.exists())
+    // Only a regular file is opened; a FIFO or device under the name would
+    // block the start-up. Whatever cannot be read leaves the defaults.
+    const TReadResult file = ReadRegularFile(ConfigFilePath(), kMaxConfigSize);
+    if (file.Status == TReadStatus::Missing)
         return c;
     c.found = true;
-    if (file.size() > kMaxConfigSize) {
+    if (file.Status == TReadStatus::TooLarge) {
         c.problem = QStringLiteral("file too large");
         return c;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        c.problem = file.errorString();
+    if (file.Status != TReadStatus::Ok) {
+        c.problem = file.Reason;
         return c;
     }
     QDomDocument doc;
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(file.read(kMaxConfigSize), &message, &line, &column)) {
+    if (!doc.setContent(file.Data, &message, &line, &column)) {
         c.problem = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
         return c;
     }

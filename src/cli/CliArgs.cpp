@@ -8,14 +8,19 @@ namespace {
     throw TUsageError{text};
 }
 
-int number(const QString &option, const QString &value, int minimum)
+// Every seconds option stays within a day, far below what a millisecond
+// timer can hold.
+constexpr int MaxSeconds = 86400;
+
+int number(const QString &option, const QString &value, int minimum, int maximum)
 {
     bool ok = false;
     const int n = value.toInt(&ok);
-    if (!ok || n < minimum)
-        usage(QStringLiteral("%1 needs a whole number of at least %2, not \"%3\"")
+    if (!ok || n < minimum || n > maximum)
+        usage(QStringLiteral("%1 needs a whole number from %2 to %3, not \"%4\"")
                   .arg(option)
                   .arg(minimum)
+                  .arg(maximum)
                   .arg(value));
     return n;
 }
@@ -59,14 +64,17 @@ TCliArgs ParseCliArgs(const QStringList &args)
     // Global options come before the command.
     for (; i < args.size() && args.at(i).startsWith(QLatin1String("--")); ++i) {
         const QString &option = args.at(i);
-        if (option == QLatin1String("--port"))
+        if (option == QLatin1String("--port")) {
             result.Port = takeValue(args, i);
-        else if (option == QLatin1String("--wait"))
-            result.WaitSeconds = number(option, takeValue(args, i), 0);
-        else if (option == QLatin1String("--quiet"))
+            if (result.Port.isEmpty())
+                usage(QStringLiteral("--port needs a port name, not an empty text"));
+        } else if (option == QLatin1String("--wait")) {
+            result.WaitSeconds = number(option, takeValue(args, i), 0, MaxSeconds);
+        } else if (option == QLatin1String("--quiet")) {
             result.Quiet = true;
-        else
+        } else {
             usage(QStringLiteral("unknown option %1").arg(option));
+        }
     }
     if (i >= args.size())
         usage(QStringLiteral("no command given"));
@@ -97,7 +105,7 @@ TCliArgs ParseCliArgs(const QStringList &args)
                               .arg(part));
             }
         } else if (arg == QLatin1String("--seconds") && command == QLatin1String("trace")) {
-            result.Seconds = number(arg, takeValue(args, i), 1);
+            result.Seconds = number(arg, takeValue(args, i), 1, MaxSeconds);
         } else if (arg.startsWith(QLatin1String("--"))) {
             usage(QStringLiteral("\"%1\" does not take the option %2").arg(command, arg));
         } else {
@@ -112,10 +120,9 @@ TCliArgs ParseCliArgs(const QStringList &args)
     if (command == QLatin1String("trace") && result.Seconds < 0)
         usage(QStringLiteral("trace needs --seconds N"));
     if (command.startsWith(QLatin1String("check "))) {
-        const int start = number(QStringLiteral("START"), result.Operands.at(0), 1);
-        const int end = number(QStringLiteral("END"), result.Operands.at(1), 1);
-        if (start > 32 || end > 32)
-            usage(QStringLiteral("addresses run from 1 to 32"));
+        // Addresses run from 1 to 32.
+        number(QStringLiteral("START"), result.Operands.at(0), 1, 32);
+        number(QStringLiteral("END"), result.Operands.at(1), 1, 32);
     }
     return result;
 }

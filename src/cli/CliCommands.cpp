@@ -1,13 +1,16 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliProgress.h"
+#include "cli/CliText.h"
 #include "i18n/StringTable.h"
 #include "model/DeviceCheck.h"
 #include "model/DeviceData.h"
+#include "operations/CancelFlag.h"
 #include "operations/CardOps.h"
 #include "operations/DebugOps.h"
 #include "operations/DownloadOps.h"
 #include "operations/RoomTable.h"
+#include "operations/TextExport.h"
 #include "operations/TraceOps.h"
 #include "operations/UploadOps.h"
 #include "util/Errors.h"
@@ -19,41 +22,68 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 constexpr int TraceTickMs = 100;
 constexpr int StopTraceAttempts = 3;
 
-volatile std::sig_atomic_t interrupted = 0;
+// Raised by the first Ctrl-C or termination request while a trace or a
+// destructive card command runs; the operation stops between two commands.
+TCancelFlag stopRequest;
+// What a second request, which ends the program at once, leaves behind.
+const char *volatile secondInterruptNote = "";
+
+void writeStderr(const char *text)
+{
+    const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
 
 void onInterrupt(int)
 {
-    interrupted = 1;
+    // Only async-signal-safe calls here.
+    if (stopRequest.Requested()) {
+        writeStderr("\nksv50ctl: interrupted again, ended at once");
+        writeStderr(secondInterruptNote);
+        writeStderr("\n");
+        ::_exit(CliDeviceFailed);
+    }
+    stopRequest.Request();
+    writeStderr("\nksv50ctl: stopping after the command under way (interrupt again to end at "
+                "once)\n");
 }
 
-// While a trace runs, Ctrl-C or a termination request ends the collection
-// early instead of the program, so that the trace is still stopped in the
-// door station.
+// While a trace or a destructive card command runs, Ctrl-C or a termination
+// request stops the operation between two commands instead of ending the
+// program, so that the door station is left in a known state and the program
+// says which.
 class TInterruptCatcher {
 public:
-    TInterruptCatcher()
+    explicit TInterruptCatcher(const char *secondNote)
     {
-        interrupted = 0;
-        m_int = std::signal(SIGINT, onInterrupt);
-        m_term = std::signal(SIGTERM, onInterrupt);
+        stopRequest.Reset();
+        secondInterruptNote = secondNote;
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, &m_int);
+        sigaction(SIGTERM, &action, &m_term);
     }
     ~TInterruptCatcher()
     {
-        std::signal(SIGINT, m_int);
-        std::signal(SIGTERM, m_term);
+        sigaction(SIGINT, &m_int, nullptr);
+        sigaction(SIGTERM, &m_term, nullptr);
     }
     TInterruptCatcher(const TInterruptCatcher &) = delete;
     TInterruptCatcher &operator=(const TInterruptCatcher &) = delete;
 
 private:
-    void (*m_int)(int);
-    void (*m_term)(int);
+    struct sigaction m_int {};
+    struct sigaction m_term {};
 };
 
 bool isKsv50(const QString &deviceType)
@@ -110,12 +140,16 @@ void requireExistingFile(const QString &fileName)
 // before the door station is read, so a long read is never wasted.
 void requireWritableTarget(const QString &fileName)
 {
+    // A device node, FIFO or folder is refused as it is.
+    const QString problem = WriteTargetProblem(fileName, TWriteTarget::FileOrStream);
+    if (!problem.isEmpty())
+        throw TCliFailure{CliUsageOrFile, problem};
     const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return; // an output stream named on purpose (the terminal, /dev/stdout)
     const auto refuse = [&](const QString &reason) {
         throw TCliFailure{CliUsageOrFile, QStringLiteral("%1: %2").arg(fileName, reason)};
     };
-    if (info.exists() && !info.isFile())
-        refuse(QStringLiteral("not a plain file"));
     const QFileInfo folder(info.absolutePath());
     if (!folder.exists())
         refuse(QStringLiteral("the folder %1 does not exist").arg(folder.filePath()));
@@ -138,7 +172,7 @@ TCliExit runUpload(ICmdExecutor &executor, const TCliArgs &args, QTextStream &ou
     TDevice_KSV50 device;
     TCliProgressBar bar(args.Quiet);
     deviceStep([&] { UploadAll(executor, device, bar.Progress()); });
-    fileStep(args.OutFile, [&] { device.SaveToFile(args.OutFile); });
+    fileStep(args.OutFile, [&] { device.SaveToFile(args.OutFile, TWriteTarget::FileOrStream); });
     printDone(out, "APP_UploadSucc");
     return CliSuccess;
 }
@@ -190,8 +224,8 @@ TCliExit runCardsInfo(ICmdExecutor &executor, QTextStream &out)
     out << "Access control: " << LangText(info.HavAccess ? "APP_Support" : "APP_NotSupport")
         << Qt::endl;
     out << "Card count: " << (info.HavAccess ? info.CardCount : 0) << Qt::endl;
-    out << "Add master card: " << info.MCard_Add << Qt::endl;
-    out << "Delete master card: " << info.MCard_Del << Qt::endl;
+    out << "Add master card: " << PrintableText(info.MCard_Add) << Qt::endl;
+    out << "Delete master card: " << PrintableText(info.MCard_Del) << Qt::endl;
     return CliSuccess;
 }
 
@@ -204,7 +238,10 @@ TCliExit runCardsBackup(ICmdExecutor &executor, const TCliArgs &args, QTextStrea
         deviceStep([&] { return BackupCards(executor, bar.Progress(), mcardAdd, mcardDel); });
     if (!cards)
         throw TCliFailure{CliDeviceFailed, LangText("APP_NotSupportAccess")};
-    fileStep(fileName, [&] { TDevice_KSV50::SaveCardList(*cards, mcardAdd, mcardDel, fileName); });
+    fileStep(fileName, [&] {
+        TDevice_KSV50::SaveCardList(*cards, mcardAdd, mcardDel, fileName,
+                                    TWriteTarget::FileOrStream);
+    });
     printDone(out, "APP_BackupComplete");
     out << cards->Count() << " cards" << Qt::endl;
     return CliSuccess;
@@ -219,7 +256,15 @@ TCliExit runCardsRestore(ICmdExecutor &executor, const TCliArgs &args, QTextStre
     const TCardList cards =
         fileStep(fileName, [&] { return TDevice_KSV50::LoadCardList(fileName, fileAdd, fileDel); });
     TCliProgressBar bar(args.Quiet);
-    deviceStep([&] { RestoreCards(executor, cards, bar.Progress()); });
+    TInterruptCatcher catcher("; the device's cards may be incomplete");
+    deviceStep([&] {
+        try {
+            RestoreCards(executor, cards, bar.Progress(), &stopRequest);
+        } catch (TCardsIncompleteError &e) {
+            e.SetSourceFile(fileName);
+            throw;
+        }
+    });
     printDone(out, "APP_RestoreSucc");
     out << cards.Count() << " cards" << Qt::endl;
     return CliSuccess;
@@ -228,23 +273,26 @@ TCliExit runCardsRestore(ICmdExecutor &executor, const TCliArgs &args, QTextStre
 void printRows(QTextStream &out, const QList<TDebugRow> &rows, bool voltages)
 {
     for (const TDebugRow &row : rows) {
-        out << row.Address << '\t' << OnlineStatusText(row.OnlineState);
+        out << PrintableText(row.Address) << '\t' << OnlineStatusText(row.OnlineState);
         if (voltages)
             out << '\t' << VoltageText(row.WorkVoltage) << '\t' << VoltageText(row.StandbyVoltage);
         out << Qt::endl;
     }
 }
 
-void exportLines(const QString &fileName, const QStringList &lines, int rowCount)
+// Writes an export named by --out; the file may also be the program's own
+// standard output, so what was printed goes first.
+void exportLines(QTextStream &out, const QString &fileName, const QStringList &lines, int rowCount)
 {
     if (fileName.isEmpty())
         return;
+    out.flush();
     if (rowCount == 0) {
         // An empty table is not exported, as on the window program's pages.
         QTextStream(stderr) << "Nothing to export: " << fileName << " not written" << Qt::endl;
         return;
     }
-    fileStep(fileName, [&] { WriteTextLines(fileName, lines); });
+    fileStep(fileName, [&] { WriteTextLines(fileName, lines, TWriteTarget::FileOrStream); });
 }
 
 TCliExit runCheck(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
@@ -258,25 +306,30 @@ TCliExit runCheck(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out
                         : RunOnlineCheck(executor, start, end, bar.Progress());
     });
     printRows(out, rows, diagnose);
-    exportLines(args.OutFile, diagnose ? DiagnoseExportLines(rows) : OnlineCheckExportLines(rows),
+    exportLines(out, args.OutFile,
+                diagnose ? DiagnoseExportLines(rows) : OnlineCheckExportLines(rows),
                 int(rows.size()));
     return CliSuccess;
 }
 
 void printTraceRows(QTextStream &out, const QList<TTraceRow> &rows)
 {
-    const QStringList lines = TraceExportLines(rows);
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        out << lines.at(i) << Qt::endl;
+    // The row's texts come from the device.
+    for (const TTraceRow &row : rows) {
+        out << row.No << '\t' << TraceTimeText(row.TraceTime) << '\t'
+            << PrintableText(row.TransSucc) << '\t' << PrintableText(row.SrcAddr) << '\t'
+            << PrintableText(row.DestAddr) << '\t' << PrintableText(row.TransCode) << '\t'
+            << PrintableText(row.TransData) << Qt::endl;
+    }
 }
 
 TCliExit runTrace(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
 {
     TTraceCapture capture(executor);
-    TInterruptCatcher catcher;
+    TInterruptCatcher catcher("; the door station may still be tracing");
     deviceStep([&] { capture.Start(); });
     const QDeadlineTimer deadline(qint64(args.Seconds) * 1000);
-    while (!deadline.hasExpired() && !interrupted) {
+    while (!deadline.hasExpired() && !stopRequest.Requested()) {
         QThread::msleep(
             std::min<qint64>(TraceTickMs, std::max<qint64>(deadline.remainingTime(), 1)));
         printTraceRows(out, capture.Collect());
@@ -288,9 +341,19 @@ TCliExit runTrace(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out
     bool stopped = false;
     for (int attempt = 0; attempt < StopTraceAttempts && !stopped; ++attempt)
         stopped = deviceStep([&] { return capture.Stop(); });
+    // The records were printed, so they are written even when the stop failed;
+    // the failed stop is reported after them.
+    QString fileProblem;
+    try {
+        exportLines(out, args.OutFile, TraceExportLines(capture.Rows()),
+                    int(capture.Rows().size()));
+    } catch (const TCliFailure &failure) {
+        if (stopped)
+            throw;
+        fileProblem = failure.Text + u'\n';
+    }
     if (!stopped)
-        throw TCliFailure{CliDeviceFailed, LangText("APP_StopTraceAgain")};
-    exportLines(args.OutFile, TraceExportLines(capture.Rows()), int(capture.Rows().size()));
+        throw TCliFailure{CliDeviceFailed, fileProblem + LangText("APP_StopTraceAgain")};
     return CliSuccess;
 }
 } // namespace
@@ -324,7 +387,8 @@ TCliExit PrintStatus(const TLinkState &link, const QString &portName, QTextStrea
         out << " (" << link.PortError << ')';
     out << Qt::endl;
     out << "Link: " << (link.DeviceLinked ? "linked" : "not linked") << Qt::endl;
-    out << "Model: " << (link.DeviceType.isEmpty() ? LangText("APP_Unknown") : link.DeviceType)
+    out << "Model: "
+        << (link.DeviceType.isEmpty() ? LangText("APP_Unknown") : PrintableText(link.DeviceType))
         << Qt::endl;
     const QString problem = DeviceProblem(link);
     if (!problem.isEmpty())
@@ -351,12 +415,14 @@ TCliExit RunCliCommand(ICmdExecutor &executor, const TCliArgs &args, QTextStream
         return CliSuccess;
     }
     if (c == QLatin1String("cards delete")) {
-        deviceStep([&] { DeleteCards(executor, args.Operands); });
+        TInterruptCatcher catcher("; some of the cards given may be deleted");
+        deviceStep([&] { DeleteCards(executor, args.Operands, &stopRequest); });
         printDone(out, "APP_DeleteComplete");
         return CliSuccess;
     }
     if (c == QLatin1String("cards clear")) {
-        deviceStep([&] { ClearCards(executor); });
+        TInterruptCatcher catcher("; the device's cards may or may not be cleared");
+        deviceStep([&] { ClearCards(executor, &stopRequest); });
         printDone(out, "APP_ClearAccessDataSucc");
         return CliSuccess;
     }

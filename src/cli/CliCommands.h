@@ -20,8 +20,9 @@ struct TCliFailure {
 QString DeviceProblem(const TLinkState &link);
 
 // Checks that the files a command reads exist and that the files it writes
-// (--out, the backup file) can be created in their folders, before the bus is
-// opened. Throws TCliFailure (exit 2) naming the file.
+// (--out, the backup file) are not a device, FIFO or folder and can be
+// created in their folders, before the bus is opened. Throws TCliFailure
+// (exit 2) naming the file.
 void CheckInputFiles(const TCliArgs &args);
 
 // Runs the command of args (except status) against a linked door station;

@@ -5,6 +5,7 @@
 #include "buslink/RS485CommThread.h"
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "cli/CliText.h"
 #include "i18n/StringTable.h"
 #include "protocol/InfoCmds.h"
 #include "util/AppPath.h"
@@ -73,7 +74,7 @@ int main(int argc, char *argv[])
     try {
         CheckInputFiles(args);
     } catch (const TCliFailure &failure) {
-        err << failure.Text << Qt::endl;
+        err << PrintableMessage(failure.Text) << Qt::endl;
         return failure.Exit;
     }
 
@@ -96,8 +97,9 @@ int main(int argc, char *argv[])
         }
     } catch (const TCliFailure &failure) {
         out.flush();
+        // Messages may quote texts from the device.
         if (!failure.Text.isEmpty())
-            err << failure.Text << Qt::endl;
+            err << PrintableMessage(failure.Text) << Qt::endl;
         exitCode = failure.Exit;
     }
     out.flush();

@@ -4,8 +4,8 @@
 #include "i18n/LanguageList.h"
 #include "i18n/StringTable.h"
 #include "util/AppPath.h"
+#include "util/SafeRead.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -132,13 +132,12 @@ bool LoadLanguageFile(const QString &path)
     if (found.isEmpty())
         return false;
 
-    QFile file(found);
-    if (file.size() > MaxLanguageFileSize || !file.open(QIODevice::ReadOnly))
+    // Only a regular file is read; a FIFO or device under the name counts as
+    // missing instead of blocking the program.
+    const TReadResult file = ReadRegularFile(found, MaxLanguageFileSize);
+    if (file.Status != TReadStatus::Ok)
         return false;
-    // Read one byte past the limit so a file that grew meanwhile is still refused.
-    const QByteArray bytes = file.read(MaxLanguageFileSize + 1);
-    if (bytes.size() > MaxLanguageFileSize || file.error() != QFileDevice::NoError)
-        return false;
+    const QByteArray &bytes = file.Data;
 
     LoadedStrings &s = loadedStrings();
     s.strings = ParseLanguageText(DecodeLanguageText(bytes));

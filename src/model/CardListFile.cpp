@@ -21,7 +21,8 @@ QString RequiredText(const XmlFile::Element &element, const QString &name, const
 } // namespace
 
 void TDevice_KSV50::SaveCardList(const TCardList &CardList, const QString &ManagerCard_Add,
-                                 const QString &ManagerCard_Del, const QString &FileName)
+                                 const QString &ManagerCard_Del, const QString &FileName,
+                                 TWriteTarget target)
 {
     XmlFile::DocumentWriter doc;
     doc.startElement(QStringLiteral("Root"));
@@ -37,7 +38,7 @@ void TDevice_KSV50::SaveCardList(const TCardList &CardList, const QString &Manag
     }
     doc.endElement(); // AccessControl
     doc.endElement(); // Root
-    WriteFileAtomically(FileName, doc.fileBytes());
+    WriteFileAtomically(FileName, doc.fileBytes(), target);
 }
 
 TCardList TDevice_KSV50::LoadCardList(const QString &FileName, QString &ManagerCard_Add,

@@ -2,6 +2,7 @@
 #include "model/CardList.h"
 #include "model/DeviceItems.h"
 #include "protocol/CallTableItem.h"
+#include "util/SafeFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -186,7 +187,8 @@ public:
 
     // Writes the device file atomically: on failure (TextError) the former file
     // and DeviceFile are unchanged. On success DeviceFile becomes FileName.
-    void SaveToFile(const QString &FileName);
+    // target says whether an output stream may be named (ksv50ctl's --out).
+    void SaveToFile(const QString &FileName, TWriteTarget target = TWriteTarget::FileOnly);
     // Reads a device file into the record. A missing file changes nothing.
     // The file is checked completely before anything changes; loading does not
     // reset the record: fields the file does not carry are kept and its names
@@ -203,7 +205,8 @@ public:
                                            QString &ManagerCard_Add, QString &ManagerCard_Del);
     // Writes a card file atomically, replacing any file of that name.
     static void SaveCardList(const TCardList &CardList, const QString &ManagerCard_Add,
-                             const QString &ManagerCard_Del, const QString &FileName);
+                             const QString &ManagerCard_Del, const QString &FileName,
+                             TWriteTarget target = TWriteTarget::FileOnly);
 
 private:
     int FMonTime = 0;

@@ -131,7 +131,7 @@ void ReadDeviceAttributes(const XmlFile::Element &device, TDevice_KSV50 &target)
 
 } // namespace
 
-void TDevice_KSV50::SaveToFile(const QString &FileName)
+void TDevice_KSV50::SaveToFile(const QString &FileName, TWriteTarget target)
 {
     XmlFile::DocumentWriter doc;
     doc.startElement(QStringLiteral("Root"));
@@ -177,7 +177,7 @@ void TDevice_KSV50::SaveToFile(const QString &FileName)
     doc.endElement(); // Device
     doc.endElement(); // Root
 
-    WriteFileAtomically(FileName, doc.fileBytes());
+    WriteFileAtomically(FileName, doc.fileBytes(), target);
     FDeviceFile = FileName;
 }
 

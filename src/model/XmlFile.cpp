@@ -1,6 +1,7 @@
 #include "model/XmlFile.h"
 
 #include "util/Errors.h"
+#include "util/SafeRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,37 +65,27 @@ bool Decode(QStringConverter::Encoding encoding, QByteArrayView bytes, QString &
 
 ReadResult ReadBounded(const QString &fileName, qint64 maxSize)
 {
+    // Only a regular file is opened: a FIFO or device under the name would
+    // block or misbehave.
+    TReadResult file = ReadRegularFile(fileName, maxSize);
     ReadResult result;
-    if (!QFileInfo::exists(fileName)) {
+    result.reason = file.Reason;
+    switch (file.Status) {
+    case TReadStatus::Ok:
+        result.status = ReadStatus::Ok;
+        result.data = std::move(file.Data);
+        break;
+    case TReadStatus::Missing:
         result.status = ReadStatus::Missing;
-        return result;
-    }
-    QFile file(fileName);
-    if (QFileInfo(fileName).isDir()) {
-        result.reason = QStringLiteral("The name belongs to a folder, not a file");
-        return result;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.reason = file.errorString();
-        return result;
-    }
-    if (file.size() > maxSize) {
+        break;
+    case TReadStatus::TooLarge:
         result.status = ReadStatus::TooLarge;
-        return result;
+        break;
+    case TReadStatus::NotAFile:
+    case TReadStatus::Failed:
+        result.status = ReadStatus::Failed;
+        break;
     }
-    // Read one byte more than allowed: devices and pipes report no size.
-    result.data = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.reason = file.errorString();
-        result.data.clear();
-        return result;
-    }
-    if (result.data.size() > maxSize) {
-        result.status = ReadStatus::TooLarge;
-        result.data.clear();
-        return result;
-    }
-    result.status = ReadStatus::Ok;
     return result;
 }
 

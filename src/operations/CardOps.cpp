@@ -1,6 +1,7 @@
 #include "operations/CardOps.h"
 
 #include "operations/CardRules.h"
+#include "operations/CardsIncomplete.h"
 #include "operations/CmdCall.h"
 #include "operations/Commands.h"
 #include "operations/UploadOps.h"
@@ -19,6 +20,55 @@ void requireCardNo(const QString &cardNo, const QString &mcardAdd = {},
     const QString key = CardNoErrorKey(cardNo, mcardAdd, mcardDel);
     if (!key.isEmpty())
         throw KeyedError(key, cardNo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cardNo));
+}
+
+// Ends a destructive sequence before anything was changed on the device.
+void stopIfRequestedBeforeChange(const TCancelFlag *cancel)
+{
+    if (CancelRequested(cancel))
+        throw TStoppedError(QStringLiteral(
+            "Stopped on request before anything was changed: the device's cards are unchanged."));
+}
+
+// Packs every 0xC4 request before the first is sent, so a list that cannot
+// be packed fails before it reaches the device.
+std::vector<std::unique_ptr<TDeviceCmd_C4_S>> packCardBatches(const TCardList &cards)
+{
+    std::vector<std::unique_ptr<TDeviceCmd_C4_S>> requests;
+    for (qsizetype i = 0; i < cards.Count(); ++i) {
+        if (requests.empty() || requests.back()->CardCount() == CardsPerCommand)
+            requests.push_back(std::make_unique<TDeviceCmd_C4_S>());
+        const TCardItem &card = cards.Objects(i);
+        requests.back()->AddCard(card.CardNo(), card.UserCode());
+    }
+    for (const auto &request : requests) {
+        request->TimeOutLen = CardTimeOut;
+        request->WantReturnData = true;
+        request->DoPacking();
+    }
+    return requests;
+}
+
+// Writes the list; written counts the cards the device confirmed, also when
+// a failure or a stop request ends the write.
+void writeCardBatches(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                      const TCancelFlag *cancel, int &written)
+{
+    const auto requests = packCardBatches(cards);
+    progress.StepProgress(-1);
+    for (const auto &request : requests) {
+        if (CancelRequested(cancel))
+            throw TStoppedError(QStringLiteral("Stopped on request after %1 of %2 cards.")
+                                    .arg(written)
+                                    .arg(cards.Count()));
+        TCmdExecuteResult result = executor.ExecuteCmd(*request);
+        const auto *reply = result.ExecuteSucc
+                                ? dynamic_cast<const TDeviceCmd_Ret *>(result.ReturnCmd.get())
+                                : nullptr;
+        RequireDownloadSucc(reply ? std::optional<char>(reply->SuccCode) : std::nullopt);
+        written += request->CardCount();
+        progress.StepProgress(-1);
+    }
 }
 } // namespace
 
@@ -77,31 +127,11 @@ void ClearDeviceCards(ICmdExecutor &executor)
         throw KeyedError(QStringLiteral("APP_ClearAccessDataFail"));
 }
 
-void DownloadCardList(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+void DownloadCardList(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                      const TCancelFlag *cancel)
 {
-    // Every request is packed before the first is sent, so a list that cannot
-    // be packed fails before it reaches the device.
-    std::vector<std::unique_ptr<TDeviceCmd_C4_S>> requests;
-    for (qsizetype i = 0; i < cards.Count(); ++i) {
-        if (requests.empty() || requests.back()->CardCount() == CardsPerCommand)
-            requests.push_back(std::make_unique<TDeviceCmd_C4_S>());
-        const TCardItem &card = cards.Objects(i);
-        requests.back()->AddCard(card.CardNo(), card.UserCode());
-    }
-    for (const auto &request : requests) {
-        request->TimeOutLen = CardTimeOut;
-        request->WantReturnData = true;
-        request->DoPacking();
-    }
-    progress.StepProgress(-1);
-    for (const auto &request : requests) {
-        TCmdExecuteResult result = executor.ExecuteCmd(*request);
-        const auto *reply = result.ExecuteSucc
-                                ? dynamic_cast<const TDeviceCmd_Ret *>(result.ReturnCmd.get())
-                                : nullptr;
-        RequireDownloadSucc(reply ? std::optional<char>(reply->SuccCode) : std::nullopt);
-        progress.StepProgress(-1);
-    }
+    int written = 0;
+    writeCardBatches(executor, cards, progress, cancel, written);
 }
 
 std::optional<TCardList> BackupCards(ICmdExecutor &executor, TProgress &progress, QString &MCardAdd,
@@ -113,16 +143,24 @@ std::optional<TCardList> BackupCards(ICmdExecutor &executor, TProgress &progress
 }
 
 // Clears the device's cards and writes the list; the list has been checked.
-static void replaceDeviceCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+// Whatever ends the write after the clear says that the cards are incomplete.
+static void replaceDeviceCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                               const TCancelFlag *cancel)
 {
     TProgressScope scope(progress);
     const int commands = int((cards.Count() + CardsPerCommand - 1) / CardsPerCommand);
     progress.SetMaximum(commands + 3);
     progress.StepProgress(2);
     progress.SetStatus(QStringLiteral("APP_Downloading"));
+    stopIfRequestedBeforeChange(cancel);
     ClearDeviceCards(executor);
     progress.StepProgress(3);
-    DownloadCardList(executor, cards, progress);
+    int written = 0;
+    try {
+        writeCardBatches(executor, cards, progress, cancel, written);
+    } catch (const std::exception &) {
+        throw TCardsIncompleteError(std::current_exception(), written, int(cards.Count()));
+    }
 }
 
 // The list against the door station's own master cards, as "Add Card" checks
@@ -132,7 +170,8 @@ static void checkAgainstMasterCards(const TCardList &cards, const TCardInfo &inf
     CheckCardListForDownload(cards, info.MCard_Add, info.MCard_Del);
 }
 
-void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                  const TCancelFlag *cancel)
 {
     CheckDeviceLinked(executor);
     CheckCardListForDownload(cards);
@@ -140,16 +179,17 @@ void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &pro
     if (!info.HavAccess)
         throw KeyedError(QStringLiteral("APP_NotSupportAccess"));
     checkAgainstMasterCards(cards, info);
-    replaceDeviceCards(executor, cards, progress);
+    replaceDeviceCards(executor, cards, progress, cancel);
 }
 
-void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProgress &progress)
+void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                           const TCancelFlag *cancel)
 {
     if (cards.IsEmpty())
         return;
     CheckCardListForDownload(cards);
     checkAgainstMasterCards(cards, ReadCardSummary(executor));
-    replaceDeviceCards(executor, cards, progress);
+    replaceDeviceCards(executor, cards, progress, cancel);
 }
 
 void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString &userCode)
@@ -174,20 +214,31 @@ void DeleteDeviceCard(ICmdExecutor &executor, const QString &cardNo)
     RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_C3_R>(executor, cmd));
 }
 
-void DeleteCards(ICmdExecutor &executor, const QStringList &cardNos)
+void DeleteCards(ICmdExecutor &executor, const QStringList &cardNos, const TCancelFlag *cancel)
 {
     CheckDeviceLinked(executor);
     for (const QString &cardNo : cardNos)
         requireCardNo(cardNo);
     CheckAccessSupport(executor);
-    for (const QString &cardNo : cardNos)
-        DeleteDeviceCard(executor, cardNo);
+    for (qsizetype i = 0; i < cardNos.size(); ++i) {
+        if (i == 0)
+            stopIfRequestedBeforeChange(cancel);
+        else if (CancelRequested(cancel))
+            throw TStoppedError(
+                QStringLiteral("Stopped on request: %1 of the %2 cards given were deleted (%3); "
+                               "the others were not.")
+                    .arg(i)
+                    .arg(cardNos.size())
+                    .arg(cardNos.first(i).join(QStringLiteral(", "))));
+        DeleteDeviceCard(executor, cardNos.at(i));
+    }
 }
 
-void ClearCards(ICmdExecutor &executor)
+void ClearCards(ICmdExecutor &executor, const TCancelFlag *cancel)
 {
     CheckDeviceLinked(executor);
     CheckAccessSupport(executor);
+    stopIfRequestedBeforeChange(cancel);
     ClearDeviceCards(executor);
 }
 

@@ -4,6 +4,8 @@
 // their dialogs. Failures raise KeyedError with the message's key.
 #include "buslink/CmdExecutor.h"
 #include "model/CardList.h"
+#include "operations/CancelFlag.h"
+#include "operations/CardsIncomplete.h"
 #include "operations/Progress.h"
 
 #include <QStringList>
@@ -37,10 +39,15 @@ void ClearDeviceCards(ICmdExecutor &executor);
 
 // Writes the list with 0xC4 commands of 15 cards, all packed before the first
 // is sent. A failure raises "Download failed,Please try again!", with " Code:"
-// and the device's success code in hex when one came back.
-void DownloadCardList(ICmdExecutor &executor, const TCardList &cards, TProgress &progress);
+// and the device's success code in hex when one came back. A raised cancel
+// flag stops it before the next command (TStoppedError).
+void DownloadCardList(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                      const TCancelFlag *cancel = nullptr);
 
 // The sequences of the Device Operation page. Each checks the link first.
+// The destructive ones (restore, download, delete, clear) look at the cancel
+// flag between commands: the command on the wire finishes, then they stop
+// with a TStoppedError that says what the device holds.
 
 // Reads the card memory; the caller writes the card file. Nothing when the
 // device does not support access control.
@@ -50,14 +57,17 @@ std::optional<TCardList> BackupCards(ICmdExecutor &executor, TProgress &progress
 // 1000) and refuses before anything is sent; reads the support flag and the
 // master cards (0xC0) and refuses a list holding a master card; then clears
 // the device's cards and writes the list. The bar's maximum is
-// ceil(cards / 15) + 3.
-void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress);
+// ceil(cards / 15) + 3. Anything that ends the write after the clear, a stop
+// request too, raises TCardsIncompleteError with the number of cards written.
+void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                  const TCancelFlag *cancel = nullptr);
 // The card list editor's "Download To Device": nothing for an empty list;
 // otherwise the list is checked as for a restore (refused before anything is
 // sent), the master cards are read (0xC0) and a list holding one is refused,
 // the device's cards are cleared and the list is written. No support check,
-// as in the editor.
-void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProgress &progress);
+// as in the editor. Ends as RestoreCards does.
+void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                           const TCancelFlag *cancel = nullptr);
 // 0xC7 with one card. The card must obey the card-number rules and differ
 // from the device's master cards; the user code is "00".."32".
 void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString &userCode);
@@ -65,9 +75,10 @@ void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString 
 void DeleteDeviceCard(ICmdExecutor &executor, const QString &cardNo);
 // Checks every card number first, then deletes the cards one 0xC3 each, in
 // the order given; the first failure ends it (cards deleted before stay so).
-void DeleteCards(ICmdExecutor &executor, const QStringList &cardNos);
+void DeleteCards(ICmdExecutor &executor, const QStringList &cardNos,
+                 const TCancelFlag *cancel = nullptr);
 // Clears all user cards (after the support check).
-void ClearCards(ICmdExecutor &executor);
+void ClearCards(ICmdExecutor &executor, const TCancelFlag *cancel = nullptr);
 // 0xC5 then 0xC6. When the first succeeds and the second fails, the master
 // card for adding stays changed.
 void SetMasterCards(ICmdExecutor &executor, const QString &addCard, const QString &delCard);

@@ -93,7 +93,7 @@ QStringList TraceExportLines(const QList<TTraceRow> &rows)
     return lines;
 }
 
-void WriteTextLines(const QString &fileName, const QStringList &lines)
+void WriteTextLines(const QString &fileName, const QStringList &lines, TWriteTarget target)
 {
     QByteArray bytes;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -105,5 +105,5 @@ void WriteTextLines(const QString &fileName, const QStringList &lines)
         }
         bytes += "\r\n";
     }
-    WriteFileAtomically(fileName, bytes);
+    WriteFileAtomically(fileName, bytes, target);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "util/SafeFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,4 +50,6 @@ QStringList TraceExportLines(const QList<TTraceRow> &rows);
 // Replaces the file with the lines. Throws TextError naming the file and the
 // system's reason when it cannot be written, or the line and the character
 // when the code page cannot carry one; the previous file then stays.
-void WriteTextLines(const QString &fileName, const QStringList &lines);
+// target says whether an output stream may be named (ksv50ctl's --out).
+void WriteTextLines(const QString &fileName, const QStringList &lines,
+                    TWriteTarget target = TWriteTarget::FileOnly);

@@ -1,13 +1,18 @@
 #include "sim/SimStateFile.h"
 
-#include <QFile>
+#include "util/Errors.h"
+#include "util/SafeFile.h"
+#include "util/SafeRead.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <vector>
 
 namespace {
+
+// A state file is a few kilobytes.
+constexpr qint64 MaxStateFileSize = 16 * 1024 * 1024;
 
 QString Text(const QByteArray &bytes)
 {
@@ -205,16 +210,12 @@ SimState FromJson(const QJsonObject &o)
 
 bool Save(const SimState &state, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Replaces only a regular file or a new name, never a device node.
+    try {
+        WriteFileAtomically(path, QJsonDocument(ToJson(state)).toJson());
+    } catch (const TextError &e) {
         if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(QJsonDocument(ToJson(state)).toJson());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+            *error = e.text();
         return false;
     }
     return true;
@@ -222,14 +223,17 @@ bool Save(const SimState &state, const QString &path, QString *error)
 
 std::optional<SimState> Load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a FIFO under the name would block the start.
+    const TReadResult file = ReadRegularFile(path, MaxStateFileSize);
+    if (file.Status != TReadStatus::Ok) {
         if (error)
-            *error = file.errorString();
+            *error = file.Status == TReadStatus::Missing    ? QStringLiteral("No such file")
+                     : file.Status == TReadStatus::TooLarge ? QStringLiteral("File too large")
+                                                            : file.Reason;
         return std::nullopt;
     }
     QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    const QJsonDocument doc = QJsonDocument::fromJson(file.Data, &parse);
     if (!doc.isObject()) {
         if (error)
             *error = parse.error != QJsonParseError::NoError ? parse.errorString()

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using FileMap = QMap<QString, QByteArray>;
 
 namespace {
@@ -460,6 +462,42 @@ private slots:
         QCOMPARE(r.configError.isEmpty(), configIsDirectory);
         QCOMPARE(ComPortNumber(), 1);
         QCOMPARE(r.title, QStringLiteral("KSV50-Config - UnNamed"));
+    }
+
+    // A FIFO (or any other non-file) named Config.xml or Language.ENU is not
+    // opened: start-up goes on at once with the defaults, and a save refuses
+    // to replace it.
+    void specialFilesAreNotFiles_data()
+    {
+        QTest::addColumn<QString>("fifo");
+        QTest::newRow("Config.xml") << "Config.xml";
+        QTest::newRow("language file") << "Language.ENU";
+        QTest::newRow("language file, other case") << "language.enu";
+    }
+    void specialFilesAreNotFiles()
+    {
+        QFETCH(QString, fifo);
+        const bool configIsFifo = fifo == QLatin1String("Config.xml");
+        if (!configIsFifo)
+            writeFile(QStringLiteral("Config.xml"),
+                      configXml("  <ComPort PortNum=\"4\"/>\n  <Language Language=\"ENU\"/>\n"));
+        QVERIFY(::mkfifo(QFile::encodeName(m_dir->filePath(fifo)).constData(), 0600) == 0);
+
+        const StartupResult r = RunStartupSequence();
+        QCOMPARE(r.config.fileFound, true);
+        QCOMPARE(r.config.readable, !configIsFifo);
+        QCOMPARE(r.config.languageFileLoaded, false);
+        QCOMPARE(ComPortNumber(), configIsFifo ? 1 : 4);
+        QCOMPARE(ReadConfig().languageFileLoaded, false);
+        QVERIFY(!LoadLanguageFile(m_dir->filePath(QStringLiteral("Language.ENU"))));
+        QVERIFY(!LanguageFileExists(QStringLiteral("ENU")));
+
+        if (configIsFifo) {
+            QVERIFY(r.config.problem.contains(QStringLiteral("Not a file")));
+            QVERIFY_THROWS_EXCEPTION(TextError, SaveConfig());
+            QVERIFY(QFileInfo(m_dir->filePath(fifo)).exists());
+            QVERIFY(!QFileInfo(m_dir->filePath(fifo)).isFile());
+        }
     }
 
     void saveKeepsOldFileOnFailure()

@@ -5,9 +5,13 @@
 #include "sim/SimStateFile.h"
 #include "sim/SimulatorHost.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 struct Run {
@@ -148,6 +152,11 @@ private slots:
         QTest::newRow("address 33") << QStringList{"check", "online", "1", "33"};
         QTest::newRow("trace without seconds") << QStringList{"trace"};
         QTest::newRow("bad wait") << QStringList{"--wait", "soon", "status"};
+        QTest::newRow("empty port") << QStringList{"--port", "", "status"};
+        // Seconds beyond a day are refused, long before a timer could overflow.
+        QTest::newRow("wait beyond a timer") << QStringList{"--wait", "2147484", "status"};
+        QTest::newRow("wait beyond a day") << QStringList{"--wait", "86401", "status"};
+        QTest::newRow("trace beyond a day") << QStringList{"trace", "--seconds", "86401"};
     }
     void usageErrors()
     {
@@ -155,6 +164,63 @@ private slots:
         const Run r = ctl(args);
         QCOMPARE(r.exit, 2);
         QVERIFY(r.err.contains("usage: ksv50ctl"));
+    }
+
+    // A device node, FIFO or folder as output is refused before anything is
+    // sent, and stays what it was.
+    void outputThatIsNoFile_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        const QString fifo = path("out.fifo");
+        const QString folder = path("folder.acd");
+        QTest::newRow("upload to a fifo")
+            << QStringList{"upload", "--out", fifo} << fifo << "Not a regular file";
+        QTest::newRow("backup to a folder")
+            << QStringList{"cards", "backup", folder} << folder << "folder";
+        QTest::newRow("export to /dev/full")
+            << QStringList{"check", "online", "1", "2", "--out", "/dev/full"} << "/dev/full"
+            << "Not a regular file";
+    }
+    void outputThatIsNoFile()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        ::mkfifo(QFile::encodeName(path("out.fifo")).constData(), 0600);
+        QDir().mkpath(path("folder.acd"));
+        const QFileInfo before(target);
+        QVERIFY(before.exists());
+        const Run r = ctl(args);
+        QCOMPARE(r.exit, 2);
+        QVERIFY2(r.err.startsWith(target) && r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(m_host->stats().framesReceived, 0);
+        const QFileInfo after(target);
+        QCOMPARE(after.isFile(), false);
+        QCOMPARE(after.isDir(), before.isDir());
+    }
+
+    // "--out /dev/stdout" writes the export after the printed rows.
+    void exportToStandardOutput()
+    {
+        const Run r = ctl({"check", "online", "1", "2", "--out", "/dev/stdout"});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(r.out, QString("01\tOnline\n02\tOnline\nUser Code\tRoom No.\tName "
+                                "Lable\tOnline\r\n01\t\t\tOnline\r\n02\t\t\tOnline\r\n"));
+    }
+
+    // Texts from the device are printed with their control characters escaped.
+    void deviceTextIsEscaped()
+    {
+        // The model text is at most ten bytes long.
+        setState([](SimState &s) { s.model = "A\x1B[2J\\\x7F\x9B"; });
+        const Run r = ctl({"status"});
+        QCOMPARE(r.exit, 1); // not a KSV50
+        // Device text is read in code page 1252, where 0x9B is a printable "›".
+        QVERIFY2(r.out.contains(QString("Model: A\\x1B[2J\\\\\\x7F") + QChar(0x203A) + "\n"),
+                 qPrintable(r.out));
+        QVERIFY(!r.out.contains(QChar(0x1B)) && !r.out.contains(QChar(0x7F)));
     }
 
     void upload()
@@ -532,7 +598,10 @@ private slots:
         setFaults([](SimFaults &f) { f.forcedCodes[0xC4] = SimFaults::ForcedCode{'0', 0}; });
         const Run r = ctl({"cards", "restore", path("sixteen.acd")});
         QCOMPARE(r.exit, 1);
-        QCOMPARE(r.err.trimmed(), QString("Download failed,Please try again! Code:30"));
+        // After the clear, the message also says what the device holds.
+        const QStringList lines = r.err.trimmed().split('\n');
+        QCOMPARE(lines.value(0), QString("Download failed,Please try again! Code:30"));
+        QVERIFY2(lines.value(1).contains("only 0 of the 16 cards"), qPrintable(r.err));
         QCOMPARE(m_host->stats().executed.value(0xC2), 1);
     }
 
@@ -675,6 +744,66 @@ private slots:
         QCOMPARE(backup.Objects(0), TCardItem("00000031", "04"));
     }
 
+    // Cards written slowly enough that a request arrives during the restore.
+    QProcess *startSlowRestore(QProcess &p, const QString &file)
+    {
+        storeCards(50);
+        TCardList list;
+        for (int i = 1; i <= 1000; ++i)
+            list.Add(TCardItem(cardNo(i), "03"));
+        TDevice_KSV50::SaveCardList(list, "", "", file);
+        setFaults([](SimFaults &f) { f.replyLatencyMs = 150; });
+        p.start(m_program, {"--port", m_host->portName(), "--quiet", "cards", "restore", file});
+        if (!p.waitForStarted())
+            return nullptr;
+        return &p;
+    }
+
+    // An interrupt during a restore lets the command on the wire finish, then
+    // stops and says how many cards the device holds now.
+    void restoreInterrupted()
+    {
+        QProcess p;
+        const QString file = path("thousand.acd");
+        QVERIFY(startSlowRestore(p, file));
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->stats().executed.value(0xC4) >= 2, 30000);
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const int batches = m_host->stats().executed.value(0xC4);
+        QVERIFY(batches >= 2 && batches < 67);
+        QVERIFY2(
+            err.contains(QString("only %1 of the 1000 cards were written").arg(batches * 15)) &&
+                err.contains("incomplete") && err.contains(file + " again"),
+            qPrintable(err));
+        const SimState after = m_host->state();
+        QCOMPARE(after.cardCount(), batches * 15);
+        QVERIFY(after.findCard(7000) < 0);
+    }
+
+    // A second interrupt ends the program at once, while a command waits for
+    // a reply that never comes.
+    void secondInterruptEndsAtOnce()
+    {
+        QProcess p;
+        QVERIFY(startSlowRestore(p, path("thousand.acd")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->stats().executed.value(0xC4) >= 1, 30000);
+        setFaults([](SimFaults &f) { f.droppedReplies = 1000; });
+        ::kill(pid_t(p.processId()), SIGINT);
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("stopping"), 10000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(60000));
+        err += p.readAllStandardError();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains("interrupted again, ended at once; the device's cards may be "
+                              "incomplete"),
+                 err.constData());
+    }
+
     // A trace ended early by a termination request is still stopped in the
     // door station and its records written.
     void traceEndedEarly()
@@ -695,6 +824,28 @@ private slots:
         bool tracing = true;
         m_host->access([&](Ksv50Simulator &sim, qint64) { tracing = sim.tracing(); });
         QVERIFY(!tracing);
+    }
+
+    // The door station never answers the stop: the printed records are still
+    // written to the file, then the failed stop is reported.
+    void traceWhoseStopFails()
+    {
+        setState([](SimState &s) { s.traceIntervalMs = 50; });
+        QProcess p;
+        p.start(m_program, {"--port", m_host->portName(), "--quiet", "trace", "--seconds", "2",
+                            "--out", path("unstopped.txt")});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->stats().traceRecordsSent >= 2, 10000);
+        setFaults([](SimFaults &f) { f.unackedFrames = 1000; });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()).trimmed(),
+                 QString("Stop trace failed,Please try again!"));
+        const QList<QByteArray> printed = p.readAllStandardOutput().split('\n');
+        const QList<QByteArray> lines = readFile(path("unstopped.txt")).split('\n');
+        QVERIFY(lines.at(0).startsWith("No.\tTime"));
+        QCOMPARE(lines.size(), printed.size() + 1); // header; both end with a line end
+        QCOMPARE(m_host->stats().executed.value(0x92), 0);
     }
 
     void trace()

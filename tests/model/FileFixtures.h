@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fixtures {
@@ -77,12 +78,24 @@ inline bool RunningAsRoot()
     return geteuid() == 0;
 }
 
-// Paths no file can be written to, whoever runs the tests.
+// Paths no file can be written to, whoever runs the tests: a FIFO, like a
+// device node, is never replaced by a file.
 inline QStringList UnwritablePaths(const QString &dir)
 {
     WriteFile(dir + "/plainfile", "x");
     QDir(dir).mkpath("adir");
-    return {dir + "/missing-folder/out.xml", dir + "/plainfile/out.xml", dir + "/adir"};
+    ::mkfifo(QFile::encodeName(dir + "/afifo").constData(), 0600);
+    return {dir + "/missing-folder/out.xml", dir + "/plainfile/out.xml", dir + "/adir",
+            dir + "/afifo"};
+}
+
+// Names that are not regular files: reading them must neither block nor
+// succeed.
+inline QStringList SpecialFilePaths(const QString &dir)
+{
+    QDir(dir).mkpath("folder.xml");
+    ::mkfifo(QFile::encodeName(dir + "/fifo.xml").constData(), 0600);
+    return {dir + "/folder.xml", dir + "/fifo.xml", QStringLiteral("/dev/null")};
 }
 
 } // namespace fixtures

@@ -262,6 +262,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TextError, TDevice_KSV50::LoadCardList(m_path, add, del));
     }
 
+    // A folder, FIFO or device is refused at once (a FIFO is never opened).
+    void specialFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &p : fixtures::SpecialFilePaths(m_dir.path()))
+            QTest::newRow(qPrintable(QFileInfo(p).fileName())) << p;
+    }
+    void specialFileIsRefused()
+    {
+        QFETCH(QString, name);
+        QString add = "a", del = "d";
+        try {
+            TDevice_KSV50::LoadCardList(name, add, del);
+            QFAIL("a folder, FIFO or device was read as a card file");
+        } catch (const TextError &e) {
+            QVERIFY2(e.text().startsWith(QDir::toNativeSeparators(name)), qPrintable(e.text()));
+        }
+        QCOMPARE(add + del, QString("ad"));
+    }
+
     void failedSaveReportsFileAndReason_data()
     {
         QTest::addColumn<QString>("target");

@@ -550,17 +550,23 @@ private slots:
         QCOMPARE(Snapshot(d), before);
     }
 
+    // A folder, FIFO or device is refused at once (a FIFO is never opened).
+    void unreadableNameReportsTheSystemReason_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &p : fixtures::SpecialFilePaths(m_dir.path()))
+            QTest::newRow(qPrintable(QFileInfo(p).fileName())) << p;
+    }
     void unreadableNameReportsTheSystemReason()
     {
+        QFETCH(QString, name);
         TDevice_KSV50 d;
         const QStringList before = Snapshot(d);
-        QDir(m_dir.path()).mkpath("folder.ddx");
-        const QString folder = m_dir.filePath("folder.ddx");
         try {
-            d.LoadFromFile(folder);
-            QFAIL("a folder was read as a device file");
+            d.LoadFromFile(name);
+            QFAIL("a folder, FIFO or device was read as a device file");
         } catch (const TextError &e) {
-            QVERIFY2(e.text().contains(QDir::toNativeSeparators(folder)), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QDir::toNativeSeparators(name)), qPrintable(e.text()));
         }
         QCOMPARE(Snapshot(d), before);
     }

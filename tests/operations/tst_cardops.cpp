@@ -1,6 +1,7 @@
 #include "FakeExecutor.h"
 #include "operations/CardOps.h"
 #include "operations/CardRules.h"
+#include "operations/CardsIncomplete.h"
 #include "sim/SimWire.h"
 #include "util/Errors.h"
 
@@ -13,6 +14,9 @@ QString errorOf(const std::function<void()> &fn)
 {
     try {
         fn();
+    } catch (const TCardsIncompleteError &e) {
+        return QStringLiteral("incomplete %1/%2: ").arg(e.Written()).arg(e.Total()) +
+               errorOf([&] { std::rethrow_exception(e.Cause()); });
     } catch (const KeyedError &e) {
         return e.key() + e.suffix();
     } catch (const TextError &e) {
@@ -294,14 +298,15 @@ private slots:
             << 1 << int(Outcome::TimeOut) << QByteArray() << "APP_ClearAccessDataFail" << 2;
         QTest::newRow("clear wrong class")
             << 1 << int(Outcome::WrongReply) << QByteArray() << "APP_ClearAccessDataFail" << 2;
-        QTest::newRow("batch timed out")
-            << 2 << int(Outcome::TimeOut) << QByteArray() << "APP_DownloadFail" << 3;
-        QTest::newRow("batch undecodable")
-            << 3 << int(Outcome::NoReplyObject) << QByteArray() << "APP_DownloadFail" << 4;
+        // After the clear every failure says how many cards the device holds.
+        QTest::newRow("batch timed out") << 2 << int(Outcome::TimeOut) << QByteArray()
+                                         << "incomplete 0/16: APP_DownloadFail" << 3;
+        QTest::newRow("batch undecodable") << 3 << int(Outcome::NoReplyObject) << QByteArray()
+                                           << "incomplete 15/16: APP_DownloadFail" << 4;
         QTest::newRow("batch answered 0")
-            << -1 << 0 << QByteArray("00") << "APP_DownloadFail Code:30" << 3;
+            << -1 << 0 << QByteArray("00") << "incomplete 0/16: APP_DownloadFail Code:30" << 3;
         QTest::newRow("batch answered 0xA5")
-            << -1 << 0 << QByteArray("0\xA5") << "APP_DownloadFail Code:A5" << 3;
+            << -1 << 0 << QByteArray("0\xA5") << "incomplete 0/16: APP_DownloadFail Code:A5" << 3;
     }
     void restoreFailures()
     {
@@ -353,6 +358,98 @@ private slots:
             QCOMPARE(error, QString("APP_UserManageCardSameError (card 10: \"00001009\")"));
         QCOMPARE(fake.Codes(), codes);
         QCOMPARE(fake.State.cardCount(), codes.contains(0xC2) ? cards : 4);
+    }
+
+    // The message of a write that ended after the clear: the cause, the cards
+    // written, and how to mend it; a backup copy is named once there is one.
+    void incompleteCardsText()
+    {
+        FakeExecutor fake;
+        fake.FailAt[3] = Outcome::TimeOut;
+        TProgress progress;
+        try {
+            RestoreCards(fake, cardList(40), progress);
+            QFAIL("the failed write was not reported");
+        } catch (TCardsIncompleteError &e) {
+            QVERIFY(!e.Stopped());
+            QStringList lines = e.text().split('\n');
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.at(0), e.CauseText());
+            QVERIFY2(lines.at(1).contains("only 15 of the 40 cards"), qPrintable(lines.at(1)));
+            QVERIFY(lines.at(2).contains("restored from the card file again"));
+            e.SetSourceFile("/cards/all.acd");
+            e.SetBackupFile("/cards/before.acd");
+            lines = e.text().split('\n');
+            QCOMPARE(lines.size(), 4);
+            QVERIFY(lines.at(2).contains("/cards/before.acd"));
+            QVERIFY(lines.at(3).contains("restored from /cards/all.acd again"));
+        }
+    }
+
+    // A stop request is looked at between commands: the command on the wire
+    // finishes, then the sequence stops and says what the device holds.
+    void stopRequest_data()
+    {
+        QTest::addColumn<int>("operation");   // 0 restore, 1 editor download, 2 clear, 3 delete
+        QTest::addColumn<int>("raisedAfter"); // commands sent when the flag goes up
+        QTest::addColumn<int>("c4Sent");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("cardsLeft"); // 50 stored before
+        const QString unchanged =
+            "Stopped on request before anything was changed: the device's cards are unchanged.";
+        QTest::newRow("restore, before anything") << 0 << 0 << 0 << unchanged << 50;
+        QTest::newRow("restore, during the support check") << 0 << 1 << 0 << unchanged << 50;
+        QTest::newRow("restore, during the clear")
+            << 0 << 2 << 0 << "incomplete 0/1000: Stopped on request after 0 of 1000 cards." << 0;
+        QTest::newRow("restore, during the 15th batch")
+            << 0 << 17 << 15 << "incomplete 225/1000: Stopped on request after 225 of 1000 cards."
+            << 225;
+        QTest::newRow("restore, during the last batch") << 0 << 69 << 67 << QString() << 1000;
+        QTest::newRow("editor download, during the master-card read")
+            << 1 << 1 << 0 << unchanged << 50;
+        QTest::newRow("editor download, during the clear")
+            << 1 << 2 << 0 << "incomplete 0/1000: Stopped on request after 0 of 1000 cards." << 0;
+        QTest::newRow("clear, during the support check") << 2 << 1 << 0 << unchanged << 50;
+        QTest::newRow("clear, during the clear") << 2 << 2 << 0 << QString() << 0;
+        QTest::newRow("delete, during the support check") << 3 << 1 << 0 << unchanged << 50;
+        QTest::newRow("delete, during the first")
+            << 3 << 2 << 0
+            << "Stopped on request: 1 of the 3 cards given were deleted (00005000); the others "
+               "were not."
+            << 49;
+        QTest::newRow("delete, during the last") << 3 << 4 << 0 << QString() << 47;
+    }
+    void stopRequest()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, raisedAfter);
+        QFETCH(int, c4Sent);
+        QFETCH(QString, error);
+        QFETCH(int, cardsLeft);
+        FakeExecutor fake;
+        storeCards(fake.State, 50);
+        TCancelFlag flag;
+        if (raisedAfter == 0)
+            flag.Request();
+        fake.AfterCommand = [&](const TSentCmd &) {
+            if (fake.Sent.size() == raisedAfter)
+                flag.Request();
+        };
+        TProgress progress;
+        const TCardList cards = cardList(1000);
+        const std::function<void()> ops[] = {
+            [&] { RestoreCards(fake, cards, progress, &flag); },
+            [&] { DownloadCardsToDevice(fake, cards, progress, &flag); },
+            [&] { ClearCards(fake, &flag); },
+            [&] {
+                DeleteCards(fake, {cardNo(5000), cardNo(5001), cardNo(5002)}, &flag);
+            },
+        };
+        QCOMPARE(errorOf(ops[operation]), error);
+        QCOMPARE(fake.CountOf(0xC4), c4Sent);
+        // Nothing is sent once the flag is up (the support check always goes).
+        QCOMPARE(fake.Sent.size(), std::max(raisedAfter, 1));
+        QCOMPARE(fake.State.cardCount(), cardsLeft);
     }
 
     void clearAnsweredOtherCode()
