@@ -1,6 +1,7 @@
 #include "ui/shell/MainForm.h"
 
 #include "app/ConfigFile.h"
+#include "app/DeviceCodePage.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "buslink/RS485CommThread.h"
@@ -226,6 +227,8 @@ void TMainForm::ApplyLanguage()
 void TMainForm::ChangeLanguage(const QString &abbr)
 {
     SwitchLanguage(abbr);
+    // Device texts follow the language's code page unless Config.xml names one.
+    ApplyDeviceCodePage();
     if (QAction *a = LanguageAction(CurrentLanguageAbbr()))
         a->setChecked(true);
     ApplyLanguage();

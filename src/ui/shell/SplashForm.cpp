@@ -2,6 +2,7 @@
 
 #include "i18n/StringTable.h"
 #include "util/AppPath.h"
+#include "util/SafeRead.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +15,8 @@
 namespace {
 constexpr QSize kSplashSize(300, 180);
 constexpr int kHideAfterMs = 5000;
+// A bitmap of the splash size is far smaller.
+constexpr qint64 kMaxSplashFileSize = 16 << 20;
 
 // The built-in picture: a stylised door station (100 x 100).
 QImage designPicture()
@@ -103,12 +106,12 @@ void TSplashForm::ApplyLanguage()
     m_screen->setTexts(LangText(QStringLiteral("App_SplashAppName")),
                        LangText(QStringLiteral("App_SplashLoading")));
     const QString file = AppPath() + QStringLiteral("Splash.bmp");
-    if (QFileInfo::exists(file)) {
-        // A file that is not a readable bitmap is ignored: the design picture stays.
-        QImage bmp;
-        if (bmp.load(file) && !bmp.isNull())
-            m_screen->setPicture(bmp, SplashPicturePos(kSplashSize, bmp.size()));
-    }
+    // Only a regular file is read; one that is not a readable bitmap is
+    // ignored and the design picture stays.
+    const TReadResult read = ReadRegularFile(file, kMaxSplashFileSize);
+    QImage bmp;
+    if (read.Status == TReadStatus::Ok && bmp.loadFromData(read.Data) && !bmp.isNull())
+        m_screen->setPicture(bmp, SplashPicturePos(kSplashSize, bmp.size()));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_screen->move(screen->availableGeometry().center() - m_screen->rect().center());
     m_screen->show();

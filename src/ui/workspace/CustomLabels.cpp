@@ -1,18 +1,25 @@
 #include "ui/workspace/CustomLabels.h"
 
-#include <QFile>
+#include "util/SafeRead.h"
+
 #include <QTextStream>
+
+namespace {
+// Far above any real table of labels.
+constexpr qint64 kMaxLabelFileSize = 1 << 20;
+} // namespace
 
 bool TCustomLabels::Load(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Only a regular file: a FIFO under that name must not hold up the start.
+    TReadResult file = ReadRegularFile(fileName, kMaxLabelFileSize);
+    if (file.Status != TReadStatus::Ok) {
         m_lines.clear();
         m_loaded = false;
         return false;
     }
     QStringList lines;
-    QTextStream in(&f);
+    QTextStream in(&file.Data);
     while (!in.atEnd())
         lines << in.readLine();
     SetLines(lines);
