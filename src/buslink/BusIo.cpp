@@ -1,11 +1,11 @@
 #include "buslink/BusIo.h"
 
 #include "buslink/My485Comm.h"
+#include "buslink/TickSource.h"
 #include "protocol/Frame.h"
 #include "util/Ticks.h"
 
 #include <QAbstractEventDispatcher>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -20,10 +20,23 @@ uint32_t MsUntil(uint32_t start, uint32_t length, uint32_t now)
 
 } // namespace
 
-TBusIo::TBusIo(TMy485Comm &comm, QObject *parent) : QObject(parent), m_comm(comm)
+TBusIo::TBusIo(TMy485Comm &comm, QObject *parent) : TBusIo(comm, SystemTicks(), parent) {}
+
+TBusIo::TBusIo(TMy485Comm &comm, TTickSource &ticks, QObject *parent)
+    : QObject(parent), m_comm(comm), m_ticks(ticks)
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
+    // A clock that moves ends the current wait, which then looks at the time again.
+    m_moveListener = m_ticks.AddMoveListener([this] {
+        QMetaObject::invokeMethod(
+            this, [] {}, Qt::QueuedConnection);
+    });
+}
+
+TBusIo::~TBusIo()
+{
+    m_ticks.RemoveMoveListener(m_moveListener);
 }
 
 void TBusIo::Wake()
@@ -37,7 +50,7 @@ void TBusIo::Wake()
 bool TBusIo::WaitForInput(uint32_t ms, bool wakeable)
 {
     const bool watchPort = m_comm.Opened();
-    const QDeadlineTimer deadline(std::chrono::milliseconds(ms), Qt::PreciseTimer);
+    const uint32_t start = m_ticks.Now();
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     for (;;) {
         if (QThread::currentThread()->isInterruptionRequested()) {
@@ -54,11 +67,12 @@ bool TBusIo::WaitForInput(uint32_t ms, bool wakeable)
         if (wakeable && m_wakePending.exchange(false)) {
             return false;
         }
-        const qint64 ns = deadline.remainingTimeNSecs();
-        if (ns <= 0) {
+        const uint32_t passed = TickDiff(m_ticks.Now(), start);
+        if (passed >= ms) {
             return false;
         }
-        m_timer.start(static_cast<int>(std::min<qint64>((ns + 999999) / 1000000, 1 << 30)));
+        const uint32_t real = m_ticks.RealWaitMs(ms - passed);
+        m_timer.start(static_cast<int>(std::min<uint32_t>(real, 1u << 30)));
         dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
         m_timer.stop();
     }
@@ -68,11 +82,12 @@ void TBusIo::ReadFrame(uint32_t firstWait, uint32_t frameLimit, QByteArray &fram
 {
     frame.clear();
     raw.clear();
-    if (!WaitForInput(firstWait, false)) {
+    // "More than firstWait": a tick's grain never ends the wait early.
+    if (!WaitForInput(firstWait + 1, false)) {
         return;
     }
     TFrameReader reader;
-    const uint32_t first = GetTickCount32();
+    const uint32_t first = m_ticks.Now();
     uint32_t last = first;
     bool over = false;
     while (!over) {
@@ -81,16 +96,17 @@ void TBusIo::ReadFrame(uint32_t firstWait, uint32_t frameLimit, QByteArray &fram
             if (!b) {
                 break;
             }
-            last = GetTickCount32();
+            last = m_ticks.Now();
             over = reader.PushByte(static_cast<char>(*b)) || TickDiff(last, first) > frameLimit;
         }
         if (over || !m_comm.Opened()) {
             break;
         }
-        const uint32_t now = GetTickCount32();
+        const uint32_t now = m_ticks.Now();
         if (TickDiff(now, last) > ByteGapMs || TickDiff(now, first) > frameLimit) {
             break;
         }
+        // Ends once more than the gap or the limit has passed.
         WaitForInput(
             std::min(MsUntil(last, ByteGapMs + 1, now), MsUntil(first, frameLimit + 1, now)),
             false);
@@ -105,6 +121,11 @@ void TBusIo::ReadFrame(uint32_t firstWait, uint32_t frameLimit, QByteArray &fram
 std::optional<quint8> TBusIo::ReadChar()
 {
     return m_comm.ReadChar();
+}
+
+std::optional<quint8> TBusIo::PeekChar()
+{
+    return m_comm.PeekChar();
 }
 
 void TBusIo::Send(const QByteArray &bytes)

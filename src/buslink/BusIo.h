@@ -8,6 +8,7 @@
 #include <optional>
 
 class TMy485Comm;
+class TTickSource;
 
 // Thrown out of a wait when the port failed meanwhile; it is closed by then.
 struct TPortLost {};
@@ -24,12 +25,15 @@ class TBusIo : public QObject {
 public:
     static constexpr uint32_t ByteGapMs = 50; // a frame ends after a longer silence
 
+    // Times its waits on ticks (the system tick unless a test drives a clock).
     explicit TBusIo(TMy485Comm &comm, QObject *parent = nullptr);
+    TBusIo(TMy485Comm &comm, TTickSource &ticks, QObject *parent = nullptr);
+    ~TBusIo() override;
 
     // Ends the current or the next wakeable wait.
     void Wake();
 
-    // True when a received byte waits; false when ms passed or, if wakeable, Wake()
+    // True when a received byte waits; false when ms ticks passed or, if wakeable, Wake()
     // was called. Throws TPortLost or TWaitInterrupted.
     bool WaitForInput(uint32_t ms, bool wakeable);
     // Reads one frame: nothing when no byte comes within firstWait; ends at a
@@ -40,11 +44,16 @@ public:
     void ReadFrame(uint32_t firstWait, uint32_t frameLimit, QByteArray &frame, QByteArray &raw);
     // One byte that has arrived, or nothing.
     std::optional<quint8> ReadChar();
+    // The byte ReadChar would return, left in place.
+    std::optional<quint8> PeekChar();
+    TTickSource &Ticks() const { return m_ticks; }
     // Writes bytes; throws TPortLost when the port fails.
     void Send(const QByteArray &bytes);
 
 private:
     TMy485Comm &m_comm;
+    TTickSource &m_ticks;
+    int m_moveListener = 0;
     QTimer m_timer;
     std::atomic<bool> m_wakePending{false};
 };

@@ -12,7 +12,18 @@ void TCommLog::AddLine(const QByteArray &data, uint32_t tick)
     if (data.isEmpty()) {
         return;
     }
-    QString line = FormatLine(data, tick); // built outside the lock
+    Append(FormatLine(data, tick)); // built outside the lock
+}
+
+void TCommLog::AddText(const QString &text, uint32_t tick)
+{
+    if (!text.isEmpty()) {
+        Append(QString::number(tick) + QStringLiteral(":   ") + text);
+    }
+}
+
+void TCommLog::Append(QString line)
+{
     std::lock_guard<std::mutex> lock(m_lock);
     m_lines.push_back(std::move(line));
     while (m_lines.size() > static_cast<size_t>(m_maxLines)) {

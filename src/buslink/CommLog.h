@@ -23,6 +23,8 @@ public:
 
     // Appends the line for data (nothing when data is empty).
     void AddLine(const QByteArray &data, uint32_t tick);
+    // Appends "<tick>:   <text>": what the thread made of the bytes logged before.
+    void AddText(const QString &text, uint32_t tick);
     // All lines, oldest first; the log is empty afterwards.
     QStringList Fetch();
     // Lines dropped for the bound since the last Fetch.
@@ -31,6 +33,8 @@ public:
     static QString FormatLine(const QByteArray &data, uint32_t tick);
 
 private:
+    void Append(QString line);
+
     mutable std::mutex m_lock;
     std::deque<QString> m_lines;
     qint64 m_dropped = 0;

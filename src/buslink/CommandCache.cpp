@@ -4,10 +4,26 @@
 
 #include <algorithm>
 
-quint64 TCommandSlot::Place(const QByteArray &frame, int timeoutMs, bool wantReturn, uint32_t now)
+TCommandSlot::TCommandSlot(TTickSource &ticks) : m_ticks(ticks)
+{
+    // A clock that moves lets a waiting caller look at the time again.
+    m_moveListener = m_ticks.AddMoveListener([this] {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ended.notify_all();
+    });
+}
+
+TCommandSlot::~TCommandSlot()
+{
+    m_ticks.RemoveMoveListener(m_moveListener);
+}
+
+quint64 TCommandSlot::Place(const QByteArray &frame, int timeoutMs, bool wantReturn, uint32_t now,
+                            TMatcher matcher)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_cache = TCommandCache{};
+    m_matcher = std::move(matcher);
     m_cache.CacheState = ccsPlaced;
     m_cache.CommandStr = frame;
     m_cache.CommandTimeout = std::max(timeoutMs, 0);
@@ -27,11 +43,12 @@ TCommandSlot::TOutcome TCommandSlot::WaitEnd(quint64 seq, int limitMs)
                m_cache.CacheState == ccsTimeOut;
     };
     while (!ended()) {
-        const uint32_t passed = TickSince(placed);
+        const uint32_t passed = TickDiff(m_ticks.Now(), placed);
         if (passed > static_cast<uint32_t>(limitMs)) {
             break;
         }
-        m_ended.wait_for(lock, std::chrono::milliseconds(qint64(limitMs) + 1 - passed));
+        const uint32_t real = m_ticks.RealWaitMs(static_cast<uint32_t>(limitMs) + 1 - passed);
+        m_ended.wait_for(lock, std::chrono::milliseconds(real));
     }
     TOutcome out;
     if (m_cache.Seq == seq) {
@@ -64,6 +81,7 @@ std::optional<TCommandSlot::TSendJob> TCommandSlot::BeginSend()
     job.ReplyWaitMs = m_cache.CommandTimeout > 0 ? m_cache.CommandTimeout : DefaultReplyWaitMs;
     job.WantReturn = m_cache.WantReturn;
     job.Seq = m_cache.Seq;
+    job.Matcher = m_matcher;
     return job;
 }
 

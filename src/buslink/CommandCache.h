@@ -1,9 +1,12 @@
 #pragma once
+#include "buslink/TickSource.h"
+
 #include <QByteArray>
 #include <condition_variable>
 #include <mutex>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // Where the command in the slot is.
@@ -30,6 +33,9 @@ struct TCommandCache {
 // (Standard library locks: the race checker sees through them, also while waiting.)
 class TCommandSlot {
 public:
+    // Whether a reply's data answers the command; empty: any reply with its code does.
+    using TMatcher = std::function<bool(const QByteArray &replyData)>;
+
     static constexpr int MaxTries = 3;
     static constexpr uint32_t TryGapMs = 100;       // at least this long between tries
     static constexpr int DefaultReplyWaitMs = 1000; // for a CommandTimeout of 0
@@ -44,14 +50,22 @@ public:
         int ReplyWaitMs = DefaultReplyWaitMs;
         bool WantReturn = false;
         quint64 Seq = 0;
+        TMatcher Matcher;
     };
+
+    // The caller's wait runs on ticks (the system tick unless a test drives a clock).
+    explicit TCommandSlot(TTickSource &ticks = SystemTicks());
+    ~TCommandSlot();
+    TCommandSlot(const TCommandSlot &) = delete;
+    TCommandSlot &operator=(const TCommandSlot &) = delete;
 
     // --- caller side
 
     // Places a command (replacing whatever the slot held) and returns its number.
-    quint64 Place(const QByteArray &frame, int timeoutMs, bool wantReturn, uint32_t now);
+    quint64 Place(const QByteArray &frame, int timeoutMs, bool wantReturn, uint32_t now,
+                  TMatcher matcher = {});
     // Blocks until placement seq has returned or timed out, or until more than
-    // limitMs have passed since it was placed. The slot is empty afterwards.
+    // limitMs ticks have passed since it was placed. The slot is empty afterwards.
     TOutcome WaitEnd(quint64 seq, int limitMs);
 
     // --- communication thread side
@@ -80,8 +94,11 @@ public:
 private:
     void EndLocked(TCommandChaceState state, const QByteArray &result);
 
+    TTickSource &m_ticks;
+    int m_moveListener = 0;
     mutable std::mutex m_lock;
     std::condition_variable m_ended;
     TCommandCache m_cache;
+    TMatcher m_matcher;
     quint64 m_lastSeq = 0;
 };

@@ -235,6 +235,15 @@ std::optional<quint8> TMy485Comm::ReadChar()
     return std::nullopt;
 }
 
+std::optional<quint8> TMy485Comm::PeekChar()
+{
+    char c = 0;
+    if (m_opened && m_port.bytesAvailable() > 0 && m_port.peek(&c, 1) == 1) {
+        return static_cast<quint8>(c);
+    }
+    return std::nullopt;
+}
+
 void TMy485Comm::PutString(const QByteArray &s)
 {
     if (!m_opened || m_failed || s.isEmpty()) {

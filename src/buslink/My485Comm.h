@@ -40,6 +40,8 @@ public:
     bool CharReady();
     // One received byte, or nothing when none waits or the port is closed.
     std::optional<quint8> ReadChar();
+    // The byte ReadChar would return, left in place.
+    std::optional<quint8> PeekChar();
     // Writes all of s and waits until the driver has sent it. Nothing when closed.
     void PutString(const QByteArray &s);
 

@@ -13,6 +13,11 @@ namespace {
 // Sleeps with nothing to do last at most this long; only bounds the wait value.
 constexpr uint32_t NoDutyMs = 24u * 3600u * 1000u;
 
+QString CodeText(quint8 code)
+{
+    return QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
 uint32_t MsUntil(uint32_t start, uint32_t length, uint32_t now)
 {
     const uint32_t passed = TickDiff(now, start);
@@ -22,12 +27,13 @@ uint32_t MsUntil(uint32_t start, uint32_t length, uint32_t now)
 } // namespace
 
 TRS485CommThread::TRS485CommThread(QObject *parent)
-    : TRS485CommThread(CommLog(), TraceQueue(), parent)
+    : TRS485CommThread(CommLog(), TraceQueue(), SystemTicks(), parent)
 {
 }
 
-TRS485CommThread::TRS485CommThread(TCommLog &log, TTraceQueue &trace, QObject *parent)
-    : QThread(parent), m_log(log), m_trace(trace)
+TRS485CommThread::TRS485CommThread(TCommLog &log, TTraceQueue &trace, TTickSource &ticks,
+                                   QObject *parent)
+    : QThread(parent), m_log(log), m_trace(trace), m_ticks(ticks), m_slot(ticks)
 {
     qRegisterMetaType<std::shared_ptr<TDeviceCmd_37_R>>();
 }
@@ -150,14 +156,20 @@ TCmdExecuteResult TRS485CommThread::ExecuteCmd(TBaseDeviceCmd &cmd)
     std::lock_guard<std::mutex> serial(m_executeLock);
     const QByteArray frame = PackFrame(cmd);
     const int timeout = std::max(cmd.TimeOutLen, 0);
-    const quint64 seq = m_slot.Place(frame, timeout, cmd.WantReturnData, GetTickCount32());
+    const quint64 seq = m_slot.Place(frame, timeout, cmd.WantReturnData, Now(), cmd.ReplyMatcher());
     Wake();
     const TCommandSlot::TOutcome out = m_slot.WaitEnd(seq, timeout + TCommandSlot::CallerExtraMs);
 
     TCmdExecuteResult result;
     if (out.State == ccsReturn) {
         if (cmd.WantReturnData) {
-            result.ReturnCmd = ParseFrame(out.ResultStr);
+            QString why;
+            result.ReturnCmd = ParseFrame(out.ResultStr, GetCmdManager(), &why);
+            if (!result.ReturnCmd) {
+                AddLogText(QStringLiteral("reply %1 not decoded%2")
+                               .arg(CodeText(FrameCode(out.ResultStr)))
+                               .arg(why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+            }
         }
         result.ExecuteSucc = true;
     } else {
@@ -175,7 +187,7 @@ TCmdExecuteResult TRS485CommThread::ExecuteCmd(TBaseDeviceCmd &cmd)
 void TRS485CommThread::run()
 {
     TMy485Comm comm;
-    TBusIo bus(comm);
+    TBusIo bus(comm, m_ticks);
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
         comm.SetPortName(m_portName);
@@ -197,28 +209,32 @@ void TRS485CommThread::run()
     uint32_t lastOpenTry = 0;
     while (!isInterruptionRequested()) {
         try {
-            if (!comm.Opened() && (!openTried || TickSince(lastOpenTry) >= ReopenIntervalMs)) {
+            if (!comm.Opened() &&
+                (!openTried || TickDiff(Now(), lastOpenTry) >= ReopenIntervalMs)) {
                 openTried = true;
-                lastOpenTry = GetTickCount32();
+                lastOpenTry = Now();
                 comm.Open();
                 PublishPort();
             }
+            uint32_t idle = 0;
             if (comm.Opened()) {
                 DoDataTrans();
-                bus.WaitForInput(MsUntilNextDuty(), true);
+                idle = MsUntilNextDuty();
             } else {
                 CheckTimeouts();
-                const uint32_t reopen = MsUntil(lastOpenTry, ReopenIntervalMs, GetTickCount32());
-                bus.WaitForInput(std::min(reopen, MsUntilNextDuty()), true);
+                idle = std::min(MsUntil(lastOpenTry, ReopenIntervalMs, Now()), MsUntilNextDuty());
+            }
+            if (idle > 0) {
+                bus.WaitForInput(idle, true);
             }
         } catch (const TWaitInterrupted &) {
             break;
         } catch (const TPortLost &) {
             comm.Close();
             PublishPort();
-        } catch (const std::exception &) {
+        } catch (const DecodeError &e) {
             // Bad bus data ends this pass only.
-            QThread::msleep(10);
+            AddLogText(QStringLiteral("bus data not decoded: ") + e.text());
         }
         if (!comm.Opened()) {
             PublishPort();
@@ -236,7 +252,7 @@ void TRS485CommThread::run()
 
 uint32_t TRS485CommThread::MsUntilNextDuty()
 {
-    const uint32_t now = GetTickCount32();
+    const uint32_t now = Now();
     uint32_t due = NoDutyMs;
     const bool open = m_comm->Opened();
     if (m_wantDataReturnType != wdrNone) {
@@ -279,7 +295,14 @@ void TRS485CommThread::AddLogLine(const QByteArray &data, uint32_t tick)
     if (!m_writeLog.load() || data.isEmpty()) {
         return;
     }
-    m_log.AddLine(data, tick == 0 ? GetTickCount32() : tick);
+    m_log.AddLine(data, tick == 0 ? Now() : tick);
+}
+
+void TRS485CommThread::AddLogText(const QString &text)
+{
+    if (m_writeLog.load()) {
+        m_log.AddText(text, Now());
+    }
 }
 
 void TRS485CommThread::ProcessIncoming()
@@ -287,14 +310,23 @@ void TRS485CommThread::ProcessIncoming()
     if (!m_comm->CharReady()) {
         return; // nothing arrived: the idle wait already was the first-byte wait
     }
-    const uint32_t t = GetTickCount32();
+    ReceiveStep(ReceiveFirstWaitMs);
+}
+
+void TRS485CommThread::ReceiveStep(uint32_t firstWait)
+{
+    const uint32_t t = Now();
     QByteArray frame;
     QByteArray raw;
-    m_bus->ReadFrame(ReceiveFirstWaitMs, FrameLimitMs, frame, raw);
+    m_bus->ReadFrame(firstWait, FrameLimitMs, frame, raw);
     AddLogLine(raw, t);
-    if (frame.isEmpty() || !CheckFrame(frame)) {
-        return;
+    if (!frame.isEmpty() && CheckFrame(frame)) {
+        HandleFrame(frame);
     }
+}
+
+void TRS485CommThread::HandleFrame(const QByteArray &frame)
+{
     const quint8 code = FrameCode(frame);
     // A reply is handed over before the acknowledgement goes out, so its caller goes
     // on while those bytes are on the line; the bus sees the same bytes either way.
@@ -316,10 +348,17 @@ void TRS485CommThread::Dispatch(const QByteArray &frame, quint8 code)
     case wdrNone:
         break;
     case wdrCommand:
-        if (code == m_wantDataReturnCode) {
-            m_slot.SetReturn(m_awaitedSeq, frame);
-            m_wantDataReturnType = wdrNone;
+        if (code != m_wantDataReturnCode) {
+            break;
         }
+        if (m_awaitedMatcher && !m_awaitedMatcher(frame.mid(4, frame.size() - 6))) {
+            // A late reply to an earlier command: the wait goes on for this one's.
+            AddLogText(
+                QStringLiteral("reply %1 answers another request; dropped").arg(CodeText(code)));
+            break;
+        }
+        m_slot.SetReturn(m_awaitedSeq, frame);
+        m_wantDataReturnType = wdrNone;
         break;
     case wdrDevType:
         if (code == m_wantDataReturnCode) {
@@ -335,27 +374,60 @@ bool TRS485CommThread::PollDevice()
     const QByteArray poll(1, PollByte);
     m_bus->Send(poll);
     AddLogLine(poll);
-    if (!m_bus->WaitForInput(PollAnswerWaitMs, false)) {
-        return false;
+    return AwaitReady(PollAnswerWaitMs);
+}
+
+bool TRS485CommThread::AwaitReady(uint32_t limit)
+{
+    const uint32_t start = Now();
+    for (;;) {
+        const uint32_t passed = TickDiff(Now(), start);
+        // A frame may have used up the time: a byte already waiting still counts.
+        const bool input =
+            passed >= limit ? m_comm->CharReady() : m_bus->WaitForInput(limit - passed, false);
+        if (!input) {
+            return false;
+        }
+        const auto next = m_bus->PeekChar();
+        if (!next) {
+            return false;
+        }
+        if (*next == static_cast<quint8>(STX)) {
+            ReceiveStep(0);
+            continue;
+        }
+        m_bus->ReadChar();
+        AddLogLine(QByteArray(1, static_cast<char>(*next)));
+        return *next == static_cast<quint8>(ReadyByte);
     }
-    const auto b = m_bus->ReadChar();
-    if (!b) {
-        return false;
-    }
-    AddLogLine(QByteArray(1, static_cast<char>(*b)));
-    return *b == static_cast<quint8>(ReadyByte);
 }
 
 bool TRS485CommThread::WaitForAck(uint32_t firstWait)
 {
-    QByteArray frame;
-    QByteArray raw;
-    m_bus->ReadFrame(firstWait, FrameLimitMs, frame, raw);
-    if (frame.isEmpty()) {
-        return false;
+    // Frames that come before the acknowledgement (trace records, a late reply)
+    // are handled as the receive step handles them, and the wait goes on.
+    const uint32_t start = Now();
+    for (;;) {
+        const uint32_t passed = TickDiff(Now(), start);
+        if (passed > firstWait && !m_comm->CharReady()) {
+            return false;
+        }
+        QByteArray frame;
+        QByteArray raw;
+        m_bus->ReadFrame(passed > firstWait ? 0 : firstWait - passed, FrameLimitMs, frame, raw);
+        if (frame.isEmpty()) {
+            AddLogLine(raw); // a stray byte; nothing when none came
+            return false;
+        }
+        AddLogLine(raw);
+        if (!CheckFrame(frame)) {
+            return false;
+        }
+        if (FrameCode(frame) == DeviceAckCode) {
+            return IsDeviceAck(frame);
+        }
+        HandleFrame(frame);
     }
-    AddLogLine(raw);
-    return CheckFrame(frame) && IsDeviceAck(frame);
 }
 
 void TRS485CommThread::QueryDeviceType()
@@ -368,18 +440,20 @@ void TRS485CommThread::QueryDeviceType()
     if (WaitForAck(DevTypeAckWaitMs)) {
         m_wantDataReturnType = wdrDevType;
         m_wantDataReturnCode = FrameCode(frame);
-        m_readReturnCmdStartTime = GetTickCount32();
+        m_readReturnCmdStartTime = Now();
         m_cmdExecuteTimeOut = DevTypeReplyWaitMs;
         m_isNewDeviceLink = false;
     }
-    m_lastLinkCheckTick = GetTickCount32();
+    m_lastLinkCheckTick = Now();
 }
 
 void TRS485CommThread::SetDeviceType(const QByteArray &frame)
 {
-    std::unique_ptr<TBaseDeviceCmd> parsed = ParseFrame(frame);
+    QString why;
+    std::unique_ptr<TBaseDeviceCmd> parsed = ParseFrame(frame, GetCmdManager(), &why);
     auto *reply = dynamic_cast<TDeviceCmd_37_R *>(parsed.get());
     if (!reply) {
+        AddLogText(QStringLiteral("model reply not decoded: ") + why);
         return;
     }
     parsed.release();
@@ -394,7 +468,7 @@ void TRS485CommThread::SetDeviceType(const QByteArray &frame)
 void TRS485CommThread::CheckDeviceLink()
 {
     if (m_tracing.load() || m_wantDataReturnType != wdrNone || !m_detectDev.load() ||
-        TickSince(m_lastLinkCheckTick) <= LinkCheckIntervalMs) {
+        TickDiff(Now(), m_lastLinkCheckTick) <= LinkCheckIntervalMs) {
         return;
     }
     bool linked = false;
@@ -402,12 +476,7 @@ void TRS485CommThread::CheckDeviceLink()
     for (int attempt = 0; attempt < LinkCheckPolls && !linked; ++attempt) {
         m_bus->Send(poll);
         AddLogLine(poll);
-        if (m_bus->WaitForInput(PollAnswerWaitMs, false)) {
-            if (const auto b = m_bus->ReadChar()) {
-                AddLogLine(QByteArray(1, static_cast<char>(*b)));
-                linked = *b == static_cast<quint8>(ReadyByte);
-            }
-        }
+        linked = AwaitReady(PollAnswerWaitMs);
         if (!linked) {
             QThread::msleep(PollRetryPauseMs);
         }
@@ -418,12 +487,12 @@ void TRS485CommThread::CheckDeviceLink()
     }
     m_deviceLinked = linked;
     PublishLinked(linked, isNew);
-    m_lastLinkCheckTick = GetTickCount32();
+    m_lastLinkCheckTick = Now();
 }
 
 bool TRS485CommThread::CanSendCommand()
 {
-    return m_wantDataReturnType == wdrNone && m_slot.CanSend(GetTickCount32());
+    return m_wantDataReturnType == wdrNone && m_slot.CanSend(Now());
 }
 
 void TRS485CommThread::SendCachedCommand()
@@ -442,25 +511,26 @@ void TRS485CommThread::SendCachedCommand()
         AddLogLine(job->Frame);
         acked = WaitForAck(CommandAckWaitMs);
     } catch (...) {
-        m_slot.SendNotAcked(job->Seq, GetTickCount32()); // tried again once the port is back
+        m_slot.SendNotAcked(job->Seq, Now()); // tried again once the port is back
         throw;
     }
     if (!acked) {
-        m_slot.SendNotAcked(job->Seq, GetTickCount32());
+        m_slot.SendNotAcked(job->Seq, Now());
     } else if (job->WantReturn) {
         m_wantDataReturnType = wdrCommand;
         m_wantDataReturnCode = FrameCode(job->Frame);
-        m_readReturnCmdStartTime = GetTickCount32();
+        m_readReturnCmdStartTime = Now();
         m_awaitedSeq = job->Seq;
+        m_awaitedMatcher = job->Matcher;
     } else {
         m_slot.SetReturn(job->Seq);
     }
-    m_lastLinkCheckTick = GetTickCount32();
+    m_lastLinkCheckTick = Now();
 }
 
 void TRS485CommThread::CheckTimeouts()
 {
-    const uint32_t now = GetTickCount32();
+    const uint32_t now = Now();
     const bool elapsed = TickDiff(now, m_readReturnCmdStartTime) >= m_cmdExecuteTimeOut;
     switch (m_wantDataReturnType) {
     case wdrCommand:
@@ -484,7 +554,11 @@ void TRS485CommThread::QueueTraceRecord(const QByteArray &frame)
     if (!m_tracing.load()) {
         return;
     }
-    std::unique_ptr<TBaseDeviceCmd> parsed = ParseFrame(frame);
+    QString why;
+    std::unique_ptr<TBaseDeviceCmd> parsed = ParseFrame(frame, GetCmdManager(), &why);
+    if (!parsed && !why.isEmpty()) {
+        AddLogText(QStringLiteral("trace record not decoded: ") + why);
+    }
     if (dynamic_cast<TDeviceCmd_91_R *>(parsed.get())) {
         m_trace.Add(
             std::unique_ptr<TDeviceCmd_91_R>(static_cast<TDeviceCmd_91_R *>(parsed.release())));

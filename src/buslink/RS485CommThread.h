@@ -2,6 +2,7 @@
 #include "buslink/CmdExecutor.h"
 #include "buslink/CommLog.h"
 #include "buslink/CommandCache.h"
+#include "buslink/TickSource.h"
 #include "buslink/TraceQueue.h"
 
 #include <QMetaType>
@@ -45,7 +46,10 @@ public:
 
     // Logs to the program's communication log and queues to its trace queue.
     explicit TRS485CommThread(QObject *parent = nullptr);
-    TRS485CommThread(TCommLog &log, TTraceQueue &trace, QObject *parent = nullptr);
+    // ticks times the link checks, reply waits, tries and bus waits; tests pass a
+    // clock of their own.
+    TRS485CommThread(TCommLog &log, TTraceQueue &trace, TTickSource &ticks = SystemTicks(),
+                     QObject *parent = nullptr);
     // Requests termination and waits for the thread to end (the port is closed).
     ~TRS485CommThread() override;
 
@@ -94,9 +98,18 @@ private:
     // One pass while the port is open.
     void DoDataTrans();
     void ProcessIncoming();
-    // Hands a received frame to whoever awaits its code; drops it otherwise.
+    // Reads one frame or stray byte and handles it; the log line is stamped with
+    // the time the step began.
+    void ReceiveStep(uint32_t firstWait);
+    // A validated frame: trace records are queued, the others dispatched, and all
+    // but trace records and device acknowledgements acknowledged.
+    void HandleFrame(const QByteArray &frame);
+    // Hands a received frame to whoever awaits its code and answers it; drops it otherwise.
     void Dispatch(const QByteArray &frame, quint8 code);
     bool PollDevice();
+    // Waits for the ready byte after a poll. Frames that come first are read
+    // whole and handled, so a 0x0B among their bytes is data, not the answer.
+    bool AwaitReady(uint32_t limit);
     bool WaitForAck(uint32_t firstWait);
     void QueryDeviceType();
     void SetDeviceType(const QByteArray &frame);
@@ -106,6 +119,8 @@ private:
     void CheckTimeouts();
     void QueueTraceRecord(const QByteArray &frame);
     void AddLogLine(const QByteArray &data, uint32_t tick = 0);
+    void AddLogText(const QString &text);
+    uint32_t Now() const { return m_ticks.Now(); }
     // How long the thread may sleep before its next duty.
     uint32_t MsUntilNextDuty();
     void Wake();
@@ -114,6 +129,7 @@ private:
 
     TCommLog &m_log;
     TTraceQueue &m_trace;
+    TTickSource &m_ticks;
     TCommandSlot m_slot;
     std::mutex m_executeLock; // one ExecuteCmd at a time
 
@@ -143,6 +159,7 @@ private:
     uint32_t m_readReturnCmdStartTime = 0;
     uint32_t m_cmdExecuteTimeOut = 0;
     quint64 m_awaitedSeq = 0;
+    TCommandSlot::TMatcher m_awaitedMatcher; // which reply with the awaited code answers
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<TDeviceCmd_37_R>)

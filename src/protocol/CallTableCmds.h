@@ -32,6 +32,8 @@ public:
     TDeviceCmd_83_S() : TBaseDeviceCmd(typeid(TDeviceCmd_83_S)) {}
     int StartPos = 0;
     void DoPacking() override;
+    // The reply echoes the start of the page.
+    TReplyMatcher ReplyMatcher() const override { return EchoMatcher(2, 2, 2); }
 };
 
 // The page read: StartPos from bytes 2 and 3, the item count from byte 4,

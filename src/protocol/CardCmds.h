@@ -39,6 +39,8 @@ public:
     int FrameNo = 0;
     // Throws EncodeError for a page that does not fit the page byte.
     void DoPacking() override;
+    // The reply carries the page number at position 3.
+    TReplyMatcher ReplyMatcher() const override { return EchoMatcher(2, 3, 1); }
 };
 
 // One page: version, (not interpreted), page byte, then 6 bytes per record

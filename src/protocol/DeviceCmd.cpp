@@ -89,3 +89,16 @@ const TDeviceCmdManager &GetCmdManager()
 }
 
 const TDeviceCmdManager &CmdManager = GetCmdManager();
+
+TBaseDeviceCmd::TReplyMatcher TBaseDeviceCmd::EchoMatcher(int requestPos, int replyPos,
+                                                          int count) const
+{
+    if (requestPos < 1 || CmdData.size() < requestPos - 1 + count) {
+        return {}; // not packed: nothing to compare
+    }
+    const QByteArray echo = CmdData.mid(requestPos - 1, count);
+    return [echo, replyPos](const QByteArray &reply) {
+        return reply.size() < replyPos - 1 + echo.size() ||
+               reply.mid(replyPos - 1, echo.size()) == echo;
+    };
+}

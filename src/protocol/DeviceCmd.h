@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <typeindex>
@@ -35,6 +36,14 @@ public:
     virtual void DoParse() {}
     virtual void DoPacking() {}
 
+    // Whether a reply's data answers this request. Requests whose replies echo
+    // what they answer (a monitor address, a page, a record) check the echo, so
+    // a late reply to an earlier request is not taken for this one's; for the
+    // rest any reply with the request's code answers (empty matcher). Call after
+    // DoPacking; the matcher keeps its own copy of what it compares.
+    using TReplyMatcher = std::function<bool(const QByteArray &replyData)>;
+    virtual TReplyMatcher ReplyMatcher() const { return {}; }
+
 protected:
     // Sets the defaults and CmdCode = the registry's code for ownClass (0 if
     // the class is not registered).
@@ -50,6 +59,10 @@ protected:
     // All bytes from pos on (empty when the data ends before pos).
     QByteArray DataFrom(int pos) const;
     void RequireDataLength(int count) const;
+    // Matches a reply whose count bytes from replyPos equal this request's data
+    // from requestPos. A reply too short to carry them is left to its decoding,
+    // which reports it.
+    TReplyMatcher EchoMatcher(int requestPos, int replyPos, int count) const;
 };
 
 // Simple reply: version byte and success code ('1' = carried out).

@@ -58,6 +58,8 @@ public:
     TDeviceCmd_95_S() : TBaseDeviceCmd(typeid(TDeviceCmd_95_S)) {}
     int DAddr = 0;
     void DoPacking() override;
+    // The reply echoes the monitor address.
+    TReplyMatcher ReplyMatcher() const override { return EchoMatcher(2, 2, 1); }
 };
 
 // Monitor online: DAddr = byte 2 - 0x30; Online when byte 3 is "0".
@@ -92,6 +94,8 @@ public:
     TDeviceCmd_97_S() : TBaseDeviceCmd(typeid(TDeviceCmd_97_S)) {}
     int DAddr = 0;
     void DoPacking() override;
+    // The reply echoes the monitor address.
+    TReplyMatcher ReplyMatcher() const override { return EchoMatcher(2, 2, 1); }
 };
 
 // Monitor voltages: bytes 3-4 the raw standby, 5-6 the raw working voltage;

@@ -217,10 +217,15 @@ QByteArray PackStuffedFrame(quint8 code, const QByteArray &data)
 }
 
 std::unique_ptr<TBaseDeviceCmd> ParseFrame(const QByteArray &frame,
-                                           const TDeviceCmdManager &registry)
+                                           const TDeviceCmdManager &registry, QString *why)
 {
-    if (frame.size() < 6)
+    if (why)
+        why->clear();
+    if (frame.size() < 6) {
+        if (why)
+            *why = QStringLiteral("frame of %1 bytes is too short").arg(frame.size());
         return nullptr;
+    }
     const quint8 code = FrameCode(frame);
     const std::optional<TDeviceCmdClass> cls = registry.GetCmdClass("R", code);
     if (!cls)
@@ -230,8 +235,10 @@ std::unique_ptr<TBaseDeviceCmd> ParseFrame(const QByteArray &frame,
     reply->CmdData = frame.mid(4, frame.size() - 6);
     try {
         reply->DoParse();
-    } catch (const std::exception &) {
-        // Undecodable data: no reply object, no error to the caller.
+    } catch (const DecodeError &e) {
+        // Undecodable data: no reply object; the caller may log why.
+        if (why)
+            *why = e.text();
         return nullptr;
     }
     return reply;

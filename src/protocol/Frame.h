@@ -94,9 +94,11 @@ QByteArray PackStuffedFrame(quint8 code, const QByteArray &data);
 // The reply object for a received (un-stuffed, validated) frame: the reply
 // class registered under "R" for its code, with CmdCode and CmdData set and
 // DoParse run. Nothing when no class is registered or the data cannot be
-// decoded.
+// decoded; then why (when given) receives the reason, empty when no class is
+// registered for the code.
 std::unique_ptr<TBaseDeviceCmd> ParseFrame(const QByteArray &frame,
-                                           const TDeviceCmdManager &registry = GetCmdManager());
+                                           const TDeviceCmdManager &registry = GetCmdManager(),
+                                           QString *why = nullptr);
 
 // Sent by the PC after every valid frame it receives, except those whose
 // code is in NoAckCodes(): 02 B1 30 31 30 44 03.

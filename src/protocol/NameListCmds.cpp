@@ -125,3 +125,9 @@ void TDeviceCmd_36_R::DoParse()
         break;
     }
 }
+
+TBaseDeviceCmd::TReplyMatcher TDeviceCmd_36_S::ReplyMatcher() const
+{
+    // The project and device names come back without the address sent for them.
+    return EchoMatcher(2, 2, FrameType == '3' ? 2 : 1);
+}

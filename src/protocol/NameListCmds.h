@@ -81,6 +81,8 @@ public:
     quint8 FrameType = 0;
     quint8 NameListAddr = 0;
     void DoPacking() override;
+    // The reply echoes the frame type and, for a name-list entry, its address.
+    TReplyMatcher ReplyMatcher() const override;
 };
 
 // The record read. Texts are taken whole, without trimming. The version and

@@ -134,17 +134,31 @@ void Ksv50Simulator::schedule(qint64 dueMs, const QByteArray &bytes)
     m_out.insert(at, Pending{dueMs, bytes});
 }
 
+namespace {
+
+// Whole milliseconds a byte string takes on the line at 9615 baud, 10 bits a byte.
+qint64 LineMs(qsizetype bytes)
+{
+    constexpr qint64 BitsPerSecond = 9615;
+    return std::max<qint64>(1, (qint64(bytes) * 10 * 1000 + BitsPerSecond - 1) / BitsPerSecond);
+}
+
+} // namespace
+
 void Ksv50Simulator::produceTrace(qint64 nowMs)
 {
     if (!m_tracing)
         return;
-    const int interval = std::max(1, m_state.traceIntervalMs);
+    const bool backToBack = m_state.traceIntervalMs <= 0;
+    const int interval = backToBack ? 20 : m_state.traceIntervalMs;
     if (nowMs - m_nextTraceMs > 10 * interval)
         m_nextTraceMs = nowMs - interval; // the host fell behind: do not flood the line
     while (m_nextTraceMs <= nowMs) {
-        schedule(m_nextTraceMs, DeviceFrame(TraceCode, SimTrace::Synthetic(m_state, m_traceSeq++)));
+        const QByteArray record =
+            DeviceFrame(TraceCode, SimTrace::Synthetic(m_state, m_traceSeq++));
+        schedule(m_nextTraceMs, record);
         ++m_stats.traceRecordsSent;
-        m_nextTraceMs += interval;
+        m_nextTraceMs += backToBack ? LineMs(record.size()) : interval;
     }
 }
 

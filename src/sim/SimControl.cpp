@@ -133,7 +133,7 @@ QString Apply(Ksv50Simulator &sim, const QString &line, qint64 nowMs)
     } else if (cmd == "monitor") {
         ApplyMonitor(sim, a);
     } else if (cmd == "trace-interval" && argc == 1) {
-        set(sim.state().traceIntervalMs, a.number(1, 1, 600000));
+        set(sim.state().traceIntervalMs, a.number(1, 0, 600000)); // 0: back to back
     } else if (cmd == "trace-record" && argc >= 3) {
         if (!ApplyTraceRecord(sim, a, nowMs))
             return a.ok ? "error: the trace is not running" : "error: bad arguments";
@@ -147,7 +147,7 @@ QString Help()
 {
     return "card NUMBER|none, silent on|off, offline SECONDS, unack N, badsum ack|reply N, "
            "noreply N, delay MS, latency MS, succ CODE HEX [N] | succ CODE off, model TEXT, "
-           "monitor ADDR on|off [STANDBY WORK], trace-interval MS, "
+           "monitor ADDR on|off [STANDBY WORK], trace-interval MS (0 back to back), "
            "trace-record SRC DEST CODE [DATA], status, paced on|off, save, quit";
 }
 

@@ -87,7 +87,8 @@ struct SimState {
     uint32_t masterDel = 16777215;
     uint32_t lastScanned = 16777215; // empty: no card held to the reader
 
-    // Bus trace: one record every traceIntervalMs while the trace runs
+    // Bus trace: one record every traceIntervalMs while the trace runs; 0 sends
+    // them back to back, each as soon as the one before has left the line
     int traceIntervalMs = 200;
 
     // A door station as it leaves the factory, with a few monitors online.

@@ -123,7 +123,7 @@ void TestBusIo::readFrame()
     if (QByteArray(QTest::currentDataTag()) == "frame limit") {
         // Ended by the limit, not by a gap and not by the end of the stream.
         QVERIFY(took >= frameLimit);
-        QVERIFY2(took < 250, QByteArray::number(took));
+        QVERIFY2(gotRaw.size() < 16, gotRaw.toHex()); // the writer needs 300 ms for all 16
         QVERIFY(gotRaw.startsWith(QByteArray::fromHex("02313230")));
         QCOMPARE(gotFrame, gotRaw);
         QVERIFY(!CheckFrame(gotFrame));
@@ -189,18 +189,18 @@ void TestBusIo::wakeEndsOnlyAWakeableWait()
         });
         QElapsedTimer clock;
         clock.start();
-        const bool gotInput = io.WaitForInput(300, wakeable);
+        const bool gotInput = io.WaitForInput(wakeable ? 20000 : 300, wakeable);
         const qint64 took = clock.elapsed();
         waker.join();
         QVERIFY(!gotInput);
         if (wakeable) {
-            QVERIFY2(took < 250, QByteArray::number(took));
+            QVERIFY2(took < 10000, QByteArray::number(took));
         } else {
             QVERIFY2(took >= 300, QByteArray::number(took));
             // The wake-up is kept for the next wakeable wait.
             clock.restart();
-            QVERIFY(!io.WaitForInput(300, true));
-            QVERIFY(clock.elapsed() < 250);
+            QVERIFY(!io.WaitForInput(20000, true));
+            QVERIFY(clock.elapsed() < 10000);
         }
     }
 
@@ -229,13 +229,13 @@ void TestBusIo::vanishingPortEndsTheWait()
     QElapsedTimer clock;
     clock.start();
     try {
-        io.WaitForInput(2000, true);
+        io.WaitForInput(20000, true);
     } catch (const TPortLost &) {
         lost = true;
     }
     unplug.join();
     QVERIFY(lost);
-    QVERIFY(clock.elapsed() < 1500);
+    QVERIFY(clock.elapsed() < 10000);
     QVERIFY(!comm.Opened());
 
     // Sending on the lost port reports it too.

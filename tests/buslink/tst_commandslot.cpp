@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -224,14 +225,19 @@ void TestCommandSlot::waitEndReturnsOnTheThreadsResult()
     QCOMPARE(slot.Snapshot().CacheState, ccsNone);
 }
 
+// The caller's limit counts from the placement, on the slot's clock: not over
+// at the limit, over one tick later.
 void TestCommandSlot::waitEndGivesUpAtItsLimit()
 {
-    TCommandSlot slot;
-    const quint64 seq = slot.Place(Frame, 100, true, GetTickCount32());
-    QElapsedTimer clock;
-    clock.start();
-    const auto out = slot.WaitEnd(seq, 150);
-    QVERIFY(clock.elapsed() >= 150);
+    TManualTicks ticks;
+    TCommandSlot slot(ticks);
+    const quint64 seq = slot.Place(Frame, 100, true, ticks.Now());
+    auto waiting = std::async(std::launch::async, [&] { return slot.WaitEnd(seq, 150); });
+    ticks.Advance(150);
+    QCOMPARE(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    ticks.Advance(1);
+    QCOMPARE(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto out = waiting.get();
     QCOMPARE(out.State, ccsPlaced);
     QCOMPARE(slot.Snapshot().CacheState, ccsNone);
 }

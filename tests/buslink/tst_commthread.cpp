@@ -17,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -24,7 +25,10 @@ namespace {
 // A communication thread with its own log and trace queue, watching a port.
 class Link : public QObject {
 public:
-    explicit Link(const QString &port, bool detectDev = true)
+    // With manual ticks the thread's link checks, tries and time-outs fall due
+    // only when the test advances them.
+    explicit Link(const QString &port, bool detectDev = true, TManualTicks *manual = nullptr)
+        : ticks(manual), thread(log, trace, manual ? *manual : SystemTicks())
     {
         thread.SetPortName(port);
         thread.SetDetectDev(detectDev);
@@ -35,6 +39,9 @@ public:
     }
     ~Link() override
     {
+        if (ticks) {
+            ticks->Advance(24u * 3600u * 1000u); // ends every wait, also of a failed test
+        }
         thread.Stop();
         thread.wait();
     }
@@ -53,9 +60,10 @@ public:
         return out;
     }
 
+    TManualTicks *ticks;
     TCommLog log;
     TTraceQueue trace;
-    TRS485CommThread thread{log, trace};
+    TRS485CommThread thread;
     QList<std::shared_ptr<TDeviceCmd_37_R>> newDevices;
 };
 
@@ -83,6 +91,7 @@ qint64 ProcessCpuMs()
 }
 
 const QByteArray PcAck = QByteArray::fromHex("02B13031304403");
+constexpr uint32_t NextLinkCheck = TRS485CommThread::LinkCheckIntervalMs + 1;
 
 } // namespace
 
@@ -111,7 +120,8 @@ void TestCommThread::findsTheDeviceAndAsksItsModelOnce()
 {
     SimulatorHost host;
     QVERIFY(host.startPty());
-    Link link(host.portName());
+    TManualTicks ticks;
+    Link link(host.portName(), true, &ticks);
     link.thread.start();
 
     QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
@@ -121,13 +131,18 @@ void TestCommThread::findsTheDeviceAndAsksItsModelOnce()
     QVERIFY(link.thread.PortError().isEmpty());
 
     // Later link checks find it again but do not ask again.
-    QTest::qWait(1300);
+    QStringList lines;
+    for (int check = 1; check <= 2; ++check) {
+        ticks.Advance(NextLinkCheck);
+        QTRY_VERIFY((lines += link.log.Fetch()).filter(QRegularExpression(":   0B$")).size() >
+                    check);
+    }
     QCOMPARE(Executed(host, 0x37), 1);
     QCOMPARE(link.newDevices.size(), 1);
     QVERIFY(link.linkedTo("KSV50"));
 
     // Every logged line is "<tick>:   <hex>"; the link checks show as 0A / 0B.
-    const QStringList lines = link.log.Fetch();
+    lines += link.log.Fetch();
     static const QRegularExpression format(QStringLiteral("^\\d+:   ([0-9A-F]{2})+$"));
     for (const QString &line : lines) {
         QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
@@ -228,14 +243,21 @@ void TestCommThread::unacknowledgedTypeQueryIsRepeatedWithoutLinkChecks()
     SimulatorHost host;
     QVERIFY(host.startPty());
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 1000; });
-    Link link(host.portName());
+    TManualTicks ticks;
+    Link link(host.portName(), true, &ticks);
     link.thread.start();
     QTRY_VERIFY_WITH_TIMEOUT(link.thread.DeviceLinked(), 3000);
 
-    link.bytesLogged();
-    QTest::qWait(1600);
-    const QStringList sent = link.bytesLogged();
+    // Each query waits for its acknowledgement until the clock passes that wait.
     const QString query = QStringLiteral("0237303130CA03");
+    QStringList sent;
+    for (int queries = 1; queries <= 3; ++queries) {
+        QTRY_VERIFY((sent += link.bytesLogged()).count(query) >= queries);
+        ticks.Advance(NextLinkCheck);
+    }
+    QTRY_VERIFY((sent += link.bytesLogged()).count(query) >= 4);
+    sent.removeFirst(); // the answered poll that found the device: "0A", "0B"
+    sent.removeFirst();
     QVERIFY2(sent.count(query) >= 3, qPrintable(sent.join(' ')));
     QCOMPARE(sent.count(query), sent.size()); // nothing but queries: no polls
     QVERIFY(link.thread.DeviceLinked());
@@ -243,6 +265,7 @@ void TestCommThread::unacknowledgedTypeQueryIsRepeatedWithoutLinkChecks()
     QVERIFY(link.newDevices.isEmpty());
 
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 0; });
+    ticks.Advance(NextLinkCheck);
     QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
     QTRY_COMPARE(link.newDevices.size(), 1);
 }
@@ -473,8 +496,8 @@ void TestCommThread::commandsExpireWithoutALink_data()
     QTest::addColumn<int>("atLeast");
     QTest::addColumn<int>("below");
 
-    QTest::newRow("port absent: the command's own time-out") << true << 300 << 300 << 1500;
-    QTest::newRow("no thread at all: time-out plus 2 s") << false << 100 << 2100 << 3500;
+    QTest::newRow("port absent: the command's own time-out") << true << 300 << 300 << 302;
+    QTest::newRow("no thread at all: time-out plus 2 s") << false << 100 << 2100 << 2102;
 }
 
 void TestCommThread::commandsExpireWithoutALink()
@@ -485,21 +508,26 @@ void TestCommThread::commandsExpireWithoutALink()
     QFETCH(int, below);
 
     QTemporaryDir dir;
-    Link link(dir.filePath("absent"));
+    TManualTicks ticks;
+    Link link(dir.filePath("absent"), true, &ticks);
     if (threadRuns) {
         link.thread.start();
         QTRY_VERIFY(!link.thread.PortError().isEmpty());
         QVERIFY(link.thread.PortError().contains(dir.filePath("absent")));
     }
-    QElapsedTimer clock;
-    clock.start();
-    const TCmdExecuteResult r = Execute<TDeviceCmd_31_S>(link.thread, true, timeOut);
-    const qint64 took = clock.elapsed();
+    auto call = std::async(std::launch::async,
+                           [&] { return Execute<TDeviceCmd_31_S>(link.thread, true, timeOut); });
+    // Still waiting when atLeast ticks have passed, over before `below`.
+    QTRY_COMPARE(link.thread.CommandSlot().Snapshot().CacheState, ccsPlaced);
+    ticks.Advance(uint32_t(atLeast));
+    QCOMPARE(call.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    ticks.Advance(uint32_t(below - atLeast));
+    QCOMPARE(call.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const TCmdExecuteResult r = call.get();
     QVERIFY(r.ExecuteTimeOut);
     QVERIFY(!r.ExecuteSucc);
     QVERIFY(!r.ReturnCmd);
     QVERIFY(r.ErrorStr.isEmpty());
-    QVERIFY2(took >= atLeast && took < below, QByteArray::number(took));
     QVERIFY(!link.thread.Connected());
 }
 

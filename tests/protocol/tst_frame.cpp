@@ -82,7 +82,7 @@ public:
     {
         TBaseDeviceCmd::DoParse();
         if (CmdData == "X")
-            throw std::runtime_error("undecodable");
+            throw DecodeError("undecodable");
         Seen = DataBytes(1, 2);
     }
 };

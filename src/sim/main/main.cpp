@@ -133,7 +133,7 @@ int main(int argc, char *argv[])
         initial = *loaded;
     }
     if (parser.isSet(traceInterval))
-        initial.traceIntervalMs = qMax(1, parser.value(traceInterval).toInt());
+        initial.traceIntervalMs = qMax(0, parser.value(traceInterval).toInt());
 
     SimulatorHost host(initial);
     host.setPaced(parser.isSet(paced));
