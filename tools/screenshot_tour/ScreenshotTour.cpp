@@ -1,0 +1,198 @@
+// ksv50-screenshots OUT_DIR: starts the real main window against the built-in
+// simulated door station, uploads from it and saves a picture of every page,
+// of the COM setting and log dialogs and of the splash. It waits for the
+// states it needs (linked, identified, idle), never for a fixed time, and
+// prints how long after start the window was first painted and how long each
+// page switch took.
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "i18n/StringTable.h"
+#include "sim/SimulatorHost.h"
+#include "ui/common/OperationGuard.h"
+#include "ui/common/QtDialogPresenter.h"
+#include "ui/shell/AppStyle.h"
+#include "ui/shell/CommSettingForm.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/SplashForm.h"
+#include "ui/shell/ViewLogForm.h"
+#include "ui/workspace/DefDeviceWorkFrame.h"
+#include "ui/workspace/InfoPage.h"
+#include "util/DialogSeam.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+// Answers every question with No and prints each message, so the tour runs
+// without a person.
+class TourDialogs : public IDialogPresenter {
+public:
+    MsgResult showMessage(const MsgRequest &request) override
+    {
+        err() << "message: " << request.text << Qt::endl;
+        return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    }
+    QString askFileName(const FileRequest &) override { return {}; }
+};
+
+// Lets events run until the state holds; false when it did not within the limit.
+bool waitFor(const std::function<bool()> &state, int limitMs = 20000)
+{
+    const QDeadlineTimer deadline(limitMs);
+    while (!state()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+bool exposed(QWidget &w)
+{
+    return w.windowHandle() && w.windowHandle()->isExposed();
+}
+
+void save(QWidget &w, const QString &dir, const QString &name)
+{
+    const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
+    const bool ok = w.grab().save(file);
+    err() << (ok ? "saved " : "could not save ") << file << Qt::endl;
+}
+
+template <class Dialog> void saveDialog(Dialog &dialog, const QString &dir, const QString &name)
+{
+    dialog.show();
+    if (!waitFor([&] { return exposed(dialog); }))
+        err() << name << ": the dialog was not shown" << Qt::endl;
+    save(dialog, dir, name);
+    dialog.reject();
+}
+
+// Counts the paints of one widget.
+class PaintWatch : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QString valueText(QWidget &w, const char *name)
+{
+    auto *label = w.findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+void savePages(TMainForm &w, const QString &dir)
+{
+    QTabWidget *pages = w.DefDeviceWorkFrame()->WorkPage();
+    for (int i = 0; i < pages->count(); ++i) {
+        QElapsedTimer switching;
+        switching.start();
+        pages->setCurrentIndex(i);
+        w.repaint(); // the switch is done once the window shows the page
+        const double ms = switching.nsecsElapsed() / 1e6;
+        err() << "page " << pages->widget(i)->objectName() << " shown in "
+              << QString::number(ms, 'f', 2) << " ms" << Qt::endl;
+        save(w, dir,
+             QStringLiteral("%1-%2")
+                 .arg(i + 1, 2, 10, QLatin1Char('0'))
+                 .arg(pages->widget(i)->objectName()));
+    }
+    pages->setCurrentIndex(0);
+}
+
+// Linked and shown so by the window, identified by the new-device check, and
+// no operation running.
+bool linkedAndIdle(TMainForm &w)
+{
+    const QString serial = valueText(w, "Label_SerialNo");
+    return w.DeviceLinked() && !TOperationScope::Busy() && !serial.isEmpty() &&
+           serial != LangText(QStringLiteral("APP_Unknown")) &&
+           w.DefDeviceWorkFrame()->InfoPage()->Label_PDevLink()->isVisible();
+}
+
+int runTour(TMainForm &w, const QString &dir, const QElapsedTimer &sinceStart, PaintWatch &watch)
+{
+    if (!waitFor([&] { return watch.paints > 0; }))
+        return err() << "the main window was never painted" << Qt::endl, 1;
+    err() << "main window painted " << sinceStart.elapsed() << " ms after start" << Qt::endl;
+    save(w, dir, QStringLiteral("00-start"));
+
+    if (!waitFor([&] { return linkedAndIdle(w); }))
+        return err() << "no door station was linked and identified" << Qt::endl, 1;
+    w.DefDeviceWorkFrame()->Btn_Upload()->click(); // returns once the upload has ended
+    savePages(w, dir);
+
+    TPortChoice current;
+    current.ComPortNumber = ComPortNumber();
+    current.PortName = w.PortOverride();
+    auto com = CreateForm<TCommSettingForm>(&w, current);
+    saveDialog(*com, dir, QStringLiteral("20-com-setting"));
+    auto log = CreateForm<TViewLogForm>(&w);
+    log->SetLines({QStringLiteral("12345:   0A"), QStringLiteral("12346:   0B")});
+    saveDialog(*log, dir, QStringLiteral("21-view-log"));
+    TSplashForm splash;
+    splash.ApplyLanguage();
+    if (!waitFor([&] { return exposed(*splash.SplashScreen()); }))
+        err() << "the splash was not shown" << Qt::endl;
+    save(*splash.SplashScreen(), dir, QStringLiteral("22-splash"));
+    splash.HideSplash();
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KSV50-Config"));
+    if (argc != 2) {
+        err() << "usage: ksv50-screenshots OUT_DIR" << Qt::endl;
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir);
+
+    TourDialogs dialogs;
+    SetDialogPresenter(&dialogs);
+    ApplyAppStyle(app);
+    RunStartupSequence();
+
+    SimulatorHost simulator;
+    QString error;
+    if (!simulator.startPty(&error)) {
+        err() << "the simulator could not start: " << error << Qt::endl;
+        return 1;
+    }
+    TMainForm window;
+    window.SetPortOverride(simulator.portName());
+    PaintWatch watch;
+    window.installEventFilter(&watch);
+    window.show();
+    const int status = runTour(window, dir, sinceStart, watch);
+    window.removeEventFilter(&watch);
+    SetDialogPresenter(nullptr);
+    return status;
+}
