@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the formatting, then builds and runs every test: the plain build, then AddressSanitizer +
-# UndefinedBehaviorSanitizer over the whole suite, ThreadSanitizer over the bus
-# link, and a bounded fuzzing run. KSV_TEST_QUICK=1 runs only the plain build.
+# Checks the formatting, then builds and runs every test: the plain build, then
+# AddressSanitizer + UndefinedBehaviorSanitizer over the whole suite,
+# ThreadSanitizer over the bus link and the operations, and a bounded fuzzing
+# run. KSV_TEST_QUICK=1 stops after the plain build.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
