@@ -25,7 +25,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 const QString kInvalidDevice = QStringLiteral("Invalid device model,Please connect valid device");
@@ -63,6 +65,23 @@ void postClick(QWidget *w)
                                 new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at),
                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
+
+// Calls back on every paint of the widget it watches.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
 
 int executed(SimulatorHost &host, uint8_t code)
 {
@@ -358,21 +377,65 @@ void TestMainWindow::uploadFillsInformationPage()
 void TestMainWindow::uploadFailureShowsOneErrorAndRestores()
 {
     SimulatorHost host;
-    auto w = linkedWindow(host);
+    auto w = linkedWindow(host, true);
     TDefDeviceWorkFrame *frame = w->DefDeviceWorkFrame();
     m_dialogs->messages.clear();
     // The advanced parameters never arrive: the first step succeeds, the second fails.
     host.access([](Ksv50Simulator &sim, qint64) { sim.state().serial = "1203000999"; });
     const int identityReads = executed(host, 0x31);
     // Once the identity step has advanced the bar, replies stop coming.
+    std::atomic<int> framesBeforeSilence = -1;
     connect(frame->ProgressBar(), &QProgressBar::valueChanged, this, [&](int v) {
-        if (v == 1)
-            host.access([](Ksv50Simulator &sim, qint64) { sim.faults().droppedReplies = 1000; });
+        if (v != 1)
+            return;
+        host.access([&](Ksv50Simulator &sim, qint64) {
+            sim.faults().droppedReplies = 1000;
+            framesBeforeSilence = sim.stats().framesReceived;
+        });
     });
 
+    // While the unanswered 0x39 waits, the window is asked to repaint: it must
+    // paint then, not only after the wait.
+    int paintsWhileWaiting = 0;
+    bool askedToPaint = false;
+    // The bar is hidden as soon as the failed step returns, before the
+    // operation ends; a paint with the bar shown came during the wait.
+    PaintSpy spy([&] {
+        if (askedToPaint && TOperationScope::Busy() && frame->ProgressBar()->isVisible())
+            ++paintsWhileWaiting;
+    });
+    w->installEventFilter(&spy);
+    std::atomic<bool> uploadDone = false;
+    std::thread poker([&] {
+        // Once the door station has the command it will not answer.
+        const auto silentCommandSent = [&] {
+            const int before = framesBeforeSilence;
+            return before >= 0 && host.stats().framesReceived > before;
+        };
+        while (!uploadDone && !silentCommandSent())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QMetaObject::invokeMethod(
+            w.get(),
+            [&] {
+                askedToPaint = true;
+                w->update();
+            },
+            Qt::QueuedConnection);
+    });
+    QList<bool> cursorAtBox;
+    m_dialogs->onMessage = [&](const MsgRequest &) {
+        cursorAtBox << (QApplication::overrideCursor() != nullptr);
+    };
+
     frame->Btn_Upload()->click();
+    uploadDone = true;
+    poker.join();
+    m_dialogs->onMessage = nullptr;
+    w->removeEventFilter(&spy);
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().droppedReplies = 0; });
 
+    QVERIFY(paintsWhileWaiting > 0);
+    QCOMPARE(cursorAtBox, QList<bool>{false}); // the box comes after the wait cursor
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Upload failed,Please try again!")});
     QCOMPARE(executed(host, 0x31), identityReads + 1);
     // What the first step read stays on screen and in the model.
