@@ -263,9 +263,16 @@ TFrameReader::TStep TFrameReader::Take(quint8 b)
 }
 
 // CompleteFrame runs once, on a frame that the running state shows to pass.
+// Without doubled markers, un-stuffing changes nothing and the frame passes
+// as received.
 void TFrameReader::TryComplete()
 {
-    if (std::optional<QByteArray> done = CompleteFrame(FRaw)) {
+    const TCollapse &all = Collapse(0);
+    if (all.StxPairs == 0 && all.EtxPairs == 0 && UnstuffedChecksumHolds()) {
+        FDone = FRaw;
+        FCompleted = true;
+        FFinished = true;
+    } else if (std::optional<QByteArray> done = CompleteFrame(FRaw)) {
         FDone = *done;
         FCompleted = true;
         FFinished = true;
