@@ -194,7 +194,8 @@ void FileSeeds()
         t.replace(at, from.size(), to);
         return Encode(QStringConverter::Utf8, t, false);
     };
-    const QString nested = QString("<x>").repeated(depth - 2) + QString("</x>").repeated(depth - 2);
+    // Below Root: at the bound, and one level beyond it.
+    const QString nested = QString("<x>").repeated(depth - 1) + QString("</x>").repeated(depth - 1);
     Write("nested-at-bound.acd", variant(acd, closing, closing + nested));
     Write("nested-beyond.acd", variant(acd, closing, closing + "<x>" + nested + "</x>" + "<y/>"));
     Write("nested-unclosed.ddx",
