@@ -341,6 +341,7 @@ QByteArray PackFrame(const TBaseDeviceCmd &cmd)
 QByteArray PackStuffedFrame(quint8 code, const QByteArray &data)
 {
     QByteArray f;
+    f.reserve(2 * data.size() + 6);
     f.append(STX);
     f.append(char(code));
     f.append(IntToDigitPairs(data.size(), 2));
