@@ -50,7 +50,10 @@ for t in "${targets[@]}"; do
     # Seeds first (when the target has any), then the working corpus.
     seeds=()
     [[ -d fuzz/seeds-$t ]] && seeds=("fuzz/seeds-$t")
+    # Tokens of the input format, when the target has a dictionary.
+    dict=()
+    [[ -f fuzz/$t.dict ]] && dict=("-dict=fuzz/$t.dict")
     "build-fuzz/bin/$t" -max_total_time="${KSV_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
-        -print_final_stats=0 "build-fuzz/corpus-$t" "${seeds[@]}" 2>&1 | tail -2
+        -print_final_stats=0 "${dict[@]}" "build-fuzz/corpus-$t" "${seeds[@]}" 2>&1 | tail -2
 done
 echo "== all tests passed"

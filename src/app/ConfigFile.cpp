@@ -9,11 +9,13 @@
 #include "util/Errors.h"
 #include "util/SafeFile.h"
 #include "util/SafeRead.h"
+#include "util/XmlLimits.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QXmlStreamWriter>
 
 #include <optional>
@@ -60,11 +62,23 @@ ConfigContent readConfigContent()
         c.problem = file.Reason;
         return c;
     }
+    const QByteArray &bytes = file.Data;
+    // The parser's time grows with the square of the nesting depth and of
+    // the attributes of one element: bounded before it runs.
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForData(bytes, u'<');
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(bytes);
+    const QString beyondLimits = XmlLimits::Check(text);
+    if (!beyondLimits.isEmpty()) {
+        c.problem = FileErrorText(ConfigFilePath(), beyondLimits);
+        return c;
+    }
     QDomDocument doc;
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(file.Data, &message, &line, &column)) {
+    if (!doc.setContent(bytes, &message, &line, &column)) {
         c.problem = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
         return c;
     }

@@ -31,8 +31,10 @@ private:
 //
 // File errors are thrown, never shown here:
 // - device file: KeyedError("APP_InvalidFile") when the content is not a valid
-//   device file (not well-formed, larger than MaxFileSize, a missing element,
-//   another device type, an integer attribute missing or not decimal);
+//   device file (not well-formed, beyond the bounds of XmlLimits, larger than
+//   MaxFileSize, a missing element, another device type, an integer attribute
+//   missing or not decimal); when the XML reader refused the document, the
+//   file name and the reason follow the text;
 // - card file: KeyedError("APP_InvalidFile") when Root or AccessControl is
 //   missing; TextError for malformed XML, a missing attribute or a file larger
 //   than MaxFileSize;

@@ -234,8 +234,12 @@ void TDevice_KSV50::LoadFromBytes(const QByteArray &data, const QString &FileNam
                                CallTableText(e, QStringLiteral("RoomAddr"), FileName)));
         }
     });
-    if (!parseError.isEmpty() || !rootId || !fileInfoId || !deviceId || !nameListsId ||
-        !callTableId)
+    if (!parseError.isEmpty()) {
+        // Still an invalid file, with the file and what is wrong where.
+        throw KeyedError(QStringLiteral("APP_InvalidFile"),
+                         QLatin1Char('\n') + FileErrorText(FileName, parseError));
+    }
+    if (!rootId || !fileInfoId || !deviceId || !nameListsId || !callTableId)
         InvalidFile();
 
     staged.FDeviceFile = FileName;

@@ -127,6 +127,11 @@ QString Element::attributeOrEmpty(const QString &attrName) const
 
 QString WalkElements(const QString &text, const std::function<void(const Element &)> &visit)
 {
+    // Bounded first: the reader's time grows with the square of the depth
+    // and of the attributes of one element.
+    const QString beyondLimits = XmlLimits::Check(text);
+    if (!beyondLimits.isEmpty())
+        return beyondLimits;
     // The reader works on the decoded text, so the encoding the declaration
     // names plays no part (the written form names "Unicode").
     QXmlStreamReader reader(text);

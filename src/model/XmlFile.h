@@ -1,5 +1,6 @@
 #pragma once
 #include "util/SafeFile.h"
+#include "util/XmlLimits.h"
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamAttributes>
@@ -44,12 +45,13 @@ struct Element {
 };
 
 // Elements nested deeper than this make a document invalid.
-constexpr int MaxDepth = 64;
+constexpr int MaxDepth = XmlLimits::MaxDepth;
 
 // Walks every element of the document in document order. Returns an empty
 // string for a well-formed document, otherwise the reason with its position.
-// Documents with entity declarations or deeper nesting than MaxDepth are
-// refused; external entities are never resolved.
+// Documents with entity declarations or beyond the bounds of XmlLimits
+// (nesting, attributes per element) are refused before any element is
+// visited; external entities are never resolved.
 QString WalkElements(const QString &text, const std::function<void(const Element &)> &visit);
 
 // Builds a document in the written form.

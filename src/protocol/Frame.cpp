@@ -22,17 +22,32 @@ QByteArray CollapseMarkers(const QByteArray &s)
     return CollapseMarkers(CollapseMarkers(s, STX), ETX);
 }
 
+// Value of two digit-pair length bytes; -1 when either is below 0x30 or not
+// a digit-pair byte (what DigitPairsToInt refuses).
+int DigitPairLength(quint8 high, quint8 low)
+{
+    if (high < 0x30 || low < 0x30)
+        return -1;
+    const int a = high - 0x30;
+    const int b = low - 0x30;
+    if ((a >> 4) > 9 || (a & 15) > 9 || (b >> 4) > 9 || (b & 15) > 9)
+        return -1;
+    return (a >> 4) * 1000 + (a & 15) * 100 + (b >> 4) * 10 + (b & 15);
+}
+
 // Data length announced by a frame's length bytes; nothing when they are
 // not digit-pair bytes.
 std::optional<int> AnnouncedLength(const QByteArray &f)
 {
-    if (f.size() < 4 || quint8(f.at(2)) < 0x30 || quint8(f.at(3)) < 0x30)
+    if (f.size() < 4)
         return std::nullopt;
-    try {
-        return DigitPairsToInt(f.mid(2, 2));
-    } catch (const DecodeError &) {
-        return std::nullopt;
-    }
+    const int len = DigitPairLength(quint8(f.at(2)), quint8(f.at(3)));
+    return len < 0 ? std::nullopt : std::optional<int>(len);
+}
+
+quint8 ChecksumOfSum(quint8 sum)
+{
+    return sum < 0x30 ? quint8(sum + 0x30) : sum;
 }
 
 // The door station's checksum counts both copies of a doubled marker. Taking
@@ -61,7 +76,7 @@ quint8 FrameChecksum(QByteArrayView s)
     quint8 sum = 0;
     for (char c : s)
         sum = quint8(sum + quint8(c));
-    return sum < 0x30 ? quint8(sum + 0x30) : sum;
+    return ChecksumOfSum(sum);
 }
 
 QByteArray UnstuffFrame(const QByteArray &s, char marker)
@@ -127,31 +142,148 @@ bool IsFrameBroken(const QByteArray &frame)
     return false;
 }
 
-bool TFrameReader::PushByte(char b)
+void TFrameReader::TCollapse::Keep(quint8 b)
 {
-    if (FFinished)
-        return true;
-    FRaw.append(b);
-    if (FFrame.isEmpty() && b != STX) {
+    if (Count < 4 && Count >= 2)
+        LengthField[Count - 2] = b;
+    ++Count;
+    Sum = quint8(Sum + b);
+    BeforeLast = Last;
+    Last = b;
+}
+
+void TFrameReader::TCollapse::PushToEtxStage(quint8 b)
+{
+    if (EtxOpen && b == quint8(ETX)) {
+        EtxOpen = false;
+        ++EtxPairs;
+        return;
+    }
+    EtxOpen = b == quint8(ETX);
+    Keep(b);
+}
+
+void TFrameReader::TCollapse::Push(quint8 b)
+{
+    if (StxOpen && b == quint8(STX)) {
+        StxOpen = false;
+        ++StxPairs;
+        return;
+    }
+    StxOpen = b == quint8(STX);
+    PushToEtxStage(b);
+}
+
+// CheckFrame on the collapsed bytes u describes.
+bool TFrameReader::Valid(const TCollapse &u)
+{
+    if (u.Count < 7)
+        return false;
+    const int len = DigitPairLength(u.LengthField[0], u.LengthField[1]);
+    if (len < 0 || u.Count != len + 6)
+        return false;
+    return ChecksumOfSum(quint8(u.Sum - u.Last - u.BeforeLast)) == u.BeforeLast;
+}
+
+// Whether UnstuffFrame of the frame (which ends in ETX) passes CheckFrame.
+// UnstuffFrame takes each marker's pairs off the checksum position as it
+// meets them, and walks on with the corrected byte, which may then pair with
+// the marker before it. Only the last two bytes are affected, so the states
+// kept from before them are enough to replay that walk.
+bool TFrameReader::UnstuffedChecksumHolds() const
+{
+    const TCollapse &before = Collapse(2); // all but the checksum and ETX
+    const quint8 sum = quint8(FBeforeLast - 2 * before.StxPairs);
+    TCollapse u = before;
+    quint8 target = sum;
+    if (before.StxOpen && sum == quint8(STX)) {
+        // The corrected checksum pairs with the STX before it and goes; the
+        // ETX pass then corrects that STX instead, so replay from before it.
+        u = Collapse(3);
+        target = quint8(STX);
+    }
+    u.PushToEtxStage(quint8(target - 3 * u.EtxPairs));
+    u.PushToEtxStage(quint8(ETX));
+    return u.Last == quint8(ETX) && Valid(u);
+}
+
+// Whether the frame (which ends in ETX) passes as AcceptReceivedChecksum
+// takes it: checksum over the bytes as received, collapsed length.
+bool TFrameReader::ReceivedChecksumHolds() const
+{
+    if (FBeforeLast != ChecksumOfSum(quint8(FRawSum - FLast - FBeforeLast)))
+        return false;
+    const int len = DigitPairLength(Collapse(0).LengthField[0], Collapse(0).LengthField[1]);
+    return Collapse(0).Count >= 7 && Collapse(0).Last == quint8(ETX) && len >= 0 &&
+           Collapse(0).Count == len + 6;
+}
+
+// What IsFrameBroken decides once the frame has not completed: a length
+// field that is none or above 255, or as many collapsed bytes as the frame
+// needs, or more (with as many, it does not end in ETX or has failed
+// CompleteFrame).
+bool TFrameReader::Broken() const
+{
+    return FCount >= 7 &&
+           (FRawLength < 0 || FRawLength > 255 || Collapse(0).Count >= FRawLength + 6);
+}
+
+// One byte of the read: what CompleteFrame and IsFrameBroken decide on the
+// whole frame, judged on the running state instead of a fresh pass over the
+// frame per byte.
+TFrameReader::TStep TFrameReader::Take(quint8 b)
+{
+    if (FCount == 0 && b != quint8(STX)) {
         // A frame begins with STX; a stray byte stays only in the raw log.
         FFinished = true;
-        return true;
+        return TStep::Over;
     }
-    FFrame.append(b);
-    if (FFrame.size() > MaxFrameBytes) {
+    const int n = ++FCount;
+    if (n > MaxFrameBytes) {
         FFinished = true;
-        return true;
+        return TStep::Over;
     }
-    if (b == ETX) {
-        if (std::optional<QByteArray> done = CompleteFrame(FFrame)) {
-            FFrame = *done;
-            FCompleted = true;
-            FFinished = true;
-            return true;
-        }
-    }
-    if (IsFrameBroken(FFrame))
+    FRawSum = quint8(FRawSum + b);
+    FBeforeLast = FLast;
+    FLast = b;
+    if (n == 4)
+        FRawLength = DigitPairLength(FBeforeLast, FLast);
+    FStates[(FAt + 1) & 3] = FStates[FAt & 3];
+    ++FAt;
+    FStates[FAt & 3].Push(b);
+    // Only a frame ending in ETX can complete (un-stuffing keeps the last
+    // byte), and only in one of CompleteFrame's two ways.
+    if (b == quint8(ETX) && n >= 7 && (UnstuffedChecksumHolds() || ReceivedChecksumHolds()))
+        return TStep::MayComplete;
+    if (Broken()) {
         FFinished = true;
+        return TStep::Over;
+    }
+    return TStep::More;
+}
+
+// CompleteFrame runs once, on a frame that the running state shows to pass.
+// Without doubled markers, un-stuffing changes nothing and the frame passes
+// as received.
+void TFrameReader::TryComplete()
+{
+    const TCollapse &all = Collapse(0);
+    if (all.StxPairs == 0 && all.EtxPairs == 0 && UnstuffedChecksumHolds()) {
+        FDone = FRaw;
+        FCompleted = true;
+        FFinished = true;
+    } else if (std::optional<QByteArray> done = CompleteFrame(FRaw)) {
+        FDone = *done;
+        FCompleted = true;
+        FFinished = true;
+    } else if (Broken()) {
+        FFinished = true;
+    }
+}
+
+bool TFrameReader::PushByte(char b)
+{
+    Push(QByteArrayView(&b, 1));
     return FFinished;
 }
 
@@ -159,8 +291,14 @@ qsizetype TFrameReader::Push(QByteArrayView bytes)
 {
     qsizetype taken = 0;
     while (taken < bytes.size() && !FFinished) {
-        PushByte(bytes.at(taken));
-        ++taken;
+        const qsizetype start = taken;
+        TStep step = TStep::More;
+        while (step == TStep::More && taken < bytes.size())
+            step = Take(quint8(bytes[taken++]));
+        // The bytes go into the log in one piece, not one by one.
+        FRaw.append(bytes.sliced(start, taken - start));
+        if (step == TStep::MayComplete)
+            TryComplete();
     }
     return taken;
 }
@@ -203,6 +341,7 @@ QByteArray PackFrame(const TBaseDeviceCmd &cmd)
 QByteArray PackStuffedFrame(quint8 code, const QByteArray &data)
 {
     QByteArray f;
+    f.reserve(2 * data.size() + 6);
     f.append(STX);
     f.append(char(code));
     f.append(IntToDigitPairs(data.size(), 2));

@@ -61,15 +61,53 @@ public:
     bool Finished() const { return FFinished; }
     // The read ended with a frame that completed and validated.
     bool Completed() const { return FCompleted; }
-    const QByteArray &Frame() const { return FFrame; }
+    const QByteArray &Frame() const { return FCompleted || FCount == 0 ? FDone : FRaw; }
     // Every byte taken, for the communication log.
     const QByteArray &Raw() const { return FRaw; }
 
 private:
-    QByteArray FFrame;
-    QByteArray FRaw;
+    // Running form of the marker collapse that CompleteFrame and
+    // IsFrameBroken apply to the whole frame: doubled STX are taken out
+    // first, then doubled ETX of what remains, pairs left to right. It keeps
+    // what the judgement of a frame needs (length, checksum, the bytes at the
+    // length field and the pairs taken), so each byte costs the same however
+    // long the frame is.
+    struct TCollapse {
+        int Count = 0;              // bytes left after the collapse
+        quint8 Sum = 0;             // their sum modulo 256
+        quint8 Last = 0;            // the last of them
+        quint8 BeforeLast = 0;      // and the one before
+        quint8 LengthField[2] = {}; // those at offsets 2 and 3
+        quint8 StxPairs = 0;        // pairs taken, modulo 256
+        quint8 EtxPairs = 0;
+        bool StxOpen = false; // the last byte passed on was an unpaired STX
+        bool EtxOpen = false;
+        void Push(quint8 b);
+        void PushToEtxStage(quint8 b);
+        void Keep(quint8 b);
+    };
+    enum class TStep { More, Over, MayComplete };
+    TStep Take(quint8 b);
+    void TryComplete();
+    bool Broken() const;
+    bool UnstuffedChecksumHolds() const;
+    bool ReceivedChecksumHolds() const;
+    static bool Valid(const TCollapse &u);
+
+    QByteArray FRaw;  // the frame as received, or the stray byte
+    QByteArray FDone; // the completed frame
     bool FFinished = false;
     bool FCompleted = false;
+    int FCount = 0;         // frame bytes taken
+    quint8 FRawSum = 0;     // their sum
+    quint8 FLast = 0;       // the last of them
+    quint8 FBeforeLast = 0; // and the one before
+    int FRawLength = -1;    // data length the length bytes announce; -1: none
+    // The collapse of the frame so far and of the frame without its last
+    // one, two and three bytes, in a ring: Collapse(k) is the one without k.
+    TCollapse FStates[4];
+    int FAt = 0;
+    const TCollapse &Collapse(int k) const { return FStates[(FAt - k) & 3]; }
 };
 
 struct TReadFrameResult {

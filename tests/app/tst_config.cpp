@@ -292,6 +292,47 @@ private slots:
         QCOMPARE(readConfig(), config);
     }
 
+    // Shapes whose parsing time grows with their square are refused before
+    // the parser runs: the defaults stay, the file is left as it is, and
+    // the problem names the file.
+    void shapesBeyondTheBounds_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root>\n";
+        QTest::newRow("80000 unclosed elements")
+            << head + "  <ComPort PortNum=\"5\"/>\n" + QByteArray("<a>").repeated(80000)
+            << "nested more than 64 deep";
+        QByteArray many = "  <ComPort PortNum=\"5\"";
+        for (int i = 0; i < 80000; ++i)
+            many += " A" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("80000 attributes") << head + many + "/>\n</Root>\n"
+                                          << "more than 256 attributes";
+        QTest::newRow("attribute defaults")
+            << "<!DOCTYPE Root [<!ATTLIST ComPort" + QByteArray(" A CDATA \"v\"").repeated(300) +
+                   ">]>\n<Root><ComPort PortNum=\"5\"/></Root>"
+            << "document type declaration";
+        QTest::newRow("UTF-16 with a mark, nested")
+            << QByteArray("\xFF\xFE") + QByteArray("<\0a\0>\0", 6).repeated(100)
+            << "nested more than 64 deep";
+    }
+    void shapesBeyondTheBounds()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, reason);
+        writeFile(QStringLiteral("Config.xml"), config);
+        const StartupResult r = RunStartupSequence();
+        QVERIFY(r.config.fileFound);
+        QVERIFY(!r.config.readable);
+        QVERIFY2(r.config.problem.startsWith(QDir::toNativeSeparators(ConfigFilePath()) + '\n'),
+                 qPrintable(r.config.problem));
+        QVERIFY2(r.config.problem.contains(reason), qPrintable(r.config.problem));
+        QCOMPARE(ComPortNumber(), 1);
+        QCOMPARE(CurrentLanguageAbbr(), QString("ENU"));
+        QVERIFY(!ReadConfig().readable);
+        QCOMPARE(readConfig(), config);
+    }
+
     // The language menu entry the main window checks after its read.
     void menuEntry_data()
     {

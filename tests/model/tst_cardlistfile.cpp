@@ -28,6 +28,15 @@ TCardList ValidCards()
     return list;
 }
 
+// n attributes the reader does not use.
+QString ExtraAttributes(int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QString(" Extra%1=\"%1\"").arg(i);
+    return s;
+}
+
 QByteArray Variant(const Replacements &replacements)
 {
     QString text = ValidLines.join('\n');
@@ -158,6 +167,9 @@ private slots:
                                                "CardOwner=\"\"/>\n\t<AccessControl MCard_Add=\"1\" "
                                                "MCard_Del=\"2\"/>"}})
             << "00000100";
+        QTest::newRow("200 attributes more on a card")
+            << Variant({{"CardOwner=\"Smith\"", "CardOwner=\"Smith\"" + ExtraAttributes(200)}})
+            << "00000100";
         QTest::newRow("master cards empty")
             << Variant({{"MCard_Add=\"00000100\"", "MCard_Add=\"\""}}) << "";
     }
@@ -224,6 +236,19 @@ private slots:
         row("deep nesting",
             {{"\t</AccessControl>", "\t</AccessControl>\n" + QString("<x>").repeated(5000) +
                                         QString("</x>").repeated(5000)}},
+            false);
+        // Refused before the parser runs, which would take time growing
+        // with the square of these.
+        row("80000 attributes on a card",
+            {{"CardOwner=\"Smith\"", "CardOwner=\"Smith\"" + ExtraAttributes(80000)}}, false);
+        row("one attribute more than the bound on AccessControl",
+            {{"MCard_Add=", ExtraAttributes(255) + " MCard_Add="}}, false);
+        row("80000 unclosed elements",
+            {{"\t</AccessControl>", "\t</AccessControl>\n" + QString("<x>").repeated(80000)}},
+            false);
+        row("attribute defaults declared for every card",
+            {{"<Root>", "<!DOCTYPE Root [<!ATTLIST Access" +
+                            QString(" A CDATA \"v\"").repeated(300) + ">]>\n<Root>"}},
             false);
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("invalid UTF-8")

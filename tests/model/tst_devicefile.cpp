@@ -50,6 +50,33 @@ QByteArray Variant(const Replacements &replacements)
     return fixtures::WindowsForm(Replaced(replacements));
 }
 
+// n attributes the reader does not use.
+QString ExtraAttributes(int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QString(" Extra%1=\"%1\"").arg(i);
+    return s;
+}
+
+// Device files beyond the shape bounds, each named "<words of the
+// reason>: <what it is>".
+QList<QPair<const char *, Replacements>> BeyondTheBounds()
+{
+    return {
+        {"nested more than 64 deep: 80000 unclosed elements",
+         {{"\t</Device>", "\t</Device>\n" + QString("<x>").repeated(80000)}}},
+        {"more than 256 attributes: 80000 on Device",
+         {{"DeviceType=\"KSV50\"", "DeviceType=\"KSV50\"" + ExtraAttributes(80000)}}},
+        {"more than 256 attributes: one more than the bound on a name",
+         {{"<NameList OwnerName=\"Smith\"",
+           "<NameList" + ExtraAttributes(254) + " OwnerName=\"Smith\""}}},
+        {"document type declaration: 300 attribute defaults",
+         {{"<Root>", "<!DOCTYPE Root [<!ATTLIST NameList" +
+                         QString(" A CDATA \"v\"").repeated(300) + ">]>\n<Root>"}}},
+    };
+}
+
 // The values ValidLines carries.
 void CheckValidContent(const TDevice_KSV50 &d)
 {
@@ -375,6 +402,11 @@ private slots:
                         {"\t\t</NameLists>", "\t\t\t<!-- note -->\n\t\t</NameLists>"},
                         {"\t</Device>", "\t\t<Map Type=\"x\"/>\n\t</Device>\n\t<Device "
                                         "DeviceType=\"other\"/>"}});
+        QTest::newRow("200 attributes more on Device")
+            << Variant({{"DeviceType=\"KSV50\"", "DeviceType=\"KSV50\"" + ExtraAttributes(200)}});
+        QTest::newRow("nested 60 deep beside the data")
+            << Variant({{"\t</Device>", "\t</Device>\n" + QString("<x>").repeated(59) +
+                                            QString("</x>").repeated(59)}});
         QTest::newRow("name-list child with another name counts")
             << Variant({{"<NameList OwnerName=\"Smith\"", "<Entry OwnerName=\"Smith\""}});
         QTest::newRow("elements after the first of their name are ignored")
@@ -494,6 +526,8 @@ private slots:
                                   "\t\t</NameLists>"}});
         row("deep nesting", {{"\t</Device>", "\t</Device>\n" + QString("<x>").repeated(100000) +
                                                  QString("</x>").repeated(100000)}});
+        for (const auto &[name, r] : BeyondTheBounds())
+            row(name, r);
 
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("only a byte-order mark") << QByteArray("\xFF\xFE");
@@ -519,6 +553,33 @@ private slots:
             QCOMPARE(e.key(), QString("APP_InvalidFile"));
         }
         QCOMPARE(Snapshot(d), before);
+    }
+
+    // A document beyond the bounds on nesting and attributes is refused
+    // before it is parsed, with the file and the reason after the text.
+    void shapesBeyondTheBoundsNameTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        for (const auto &[name, r] : BeyondTheBounds())
+            QTest::newRow(name) << Variant(r) << QString(name).section(':', 0, 0);
+    }
+    void shapesBeyondTheBoundsNameTheFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        fixtures::WriteFile(m_path, bytes);
+        TDevice_KSV50 d;
+        try {
+            d.LoadFromFile(m_path);
+            QFAIL("the file was accepted");
+        } catch (const KeyedError &e) {
+            QCOMPARE(e.key(), QString("APP_InvalidFile"));
+            const QStringList parts = e.suffix().split('\n');
+            QCOMPARE(parts.value(1), QDir::toNativeSeparators(m_path));
+            QVERIFY2(parts.value(2).contains(reason), qPrintable(e.suffix()));
+        }
+        QVERIFY(d.DeviceFile().isEmpty());
     }
 
     void oversizedFileIsRefusedUnread()

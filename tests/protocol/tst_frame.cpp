@@ -1,8 +1,10 @@
+#include "protocol/Encoding.h"
 #include "protocol/Frame.h"
 #include "protocol/InfoCmds.h"
 
 #include <QtTest>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -62,6 +64,41 @@ TReadFrameResult ReadBytewise(const QByteArray &bytes)
     r.Finished = reader.Finished();
     r.Completed = reader.Completed();
     return r;
+}
+
+// Successive reads as CompleteFrame and IsFrameBroken define them: both
+// applied to the whole frame after every byte. The reader keeps running
+// state instead and must decide the same.
+std::vector<ReadOutcome> ReadAllByDefinition(const QByteArray &stream)
+{
+    std::vector<ReadOutcome> out;
+    ReadOutcome cur;
+    auto finish = [&](bool completed) {
+        cur.completed = completed;
+        cur.finished = true;
+        out.push_back(cur);
+        cur = ReadOutcome();
+    };
+    for (char b : stream) {
+        cur.raw.append(b);
+        if (cur.frame.isEmpty() && b != STX) {
+            finish(false);
+            continue;
+        }
+        cur.frame.append(b);
+        if (cur.frame.size() > MaxFrameBytes) {
+            finish(false);
+        } else if (std::optional<QByteArray> done =
+                       b == ETX ? CompleteFrame(cur.frame) : std::nullopt) {
+            cur.frame = *done;
+            finish(true);
+        } else if (IsFrameBroken(cur.frame)) {
+            finish(false);
+        }
+    }
+    if (!cur.raw.isEmpty())
+        out.push_back(cur);
+    return out;
 }
 
 QByteArray DataOfLength(int n)
@@ -345,6 +382,76 @@ private slots:
             for (qsizetype n = 1; n < sent.size(); ++n)
                 QVERIFY2(!IsFrameBroken(sent.left(n)), qPrintable(sent.left(n).toHex(' ')));
         }
+    }
+
+    // Frames whose data, as sent, is any run of STX, ETX and "A" (markers
+    // doubled, single or three in a row), with every announced length up to
+    // the bytes sent: the reader decides as the whole-frame routines do.
+    // First with every checksum byte; then with every code, so that the sums
+    // also come out right where un-stuffing turns the checksum byte into a
+    // marker that pairs with the one before it (small checksum bytes).
+    void readerMatchesWholeFrameRoutines_data()
+    {
+        QTest::addColumn<int>("maxData");
+        QTest::addColumn<int>("firstCode");
+        QTest::addColumn<int>("lastCode");
+        QTest::addColumn<int>("lastChecksum");
+        QTest::newRow("code C1, every checksum") << 4 << 0xC1 << 0xC1 << 255;
+        QTest::newRow("every code, small checksums") << 3 << 0 << 255 << 15;
+    }
+    void readerMatchesWholeFrameRoutines()
+    {
+        QFETCH(int, maxData);
+        QFETCH(int, firstCode);
+        QFETCH(int, lastCode);
+        QFETCH(int, lastChecksum);
+        const char alphabet[] = {STX, ETX, 'A'};
+        int completed = 0;
+        for (int len = 1; len <= maxData; ++len) {
+            int combos = 1;
+            for (int i = 0; i < len; ++i)
+                combos *= 3;
+            for (int c = 0; c < combos; ++c) {
+                QByteArray data;
+                for (int i = 0, v = c; i < len; ++i, v /= 3)
+                    data.append(alphabet[v % 3]);
+                for (int announced = 1; announced <= len; ++announced) {
+                    for (int code = firstCode; code <= lastCode; ++code) {
+                        QByteArray sent = QByteArray(1, STX) + char(code) +
+                                          IntToDigitPairs(announced, 2) + data + "?" + ETX;
+                        for (int sum = 0; sum <= lastChecksum; ++sum) {
+                            sent[sent.size() - 2] = char(sum);
+                            const std::vector<ReadOutcome> reads = ReadAll({sent});
+                            QVERIFY2(reads == ReadAllByDefinition(sent),
+                                     qPrintable(sent.toHex(' ')));
+                            completed += reads.front().completed ? 1 : 0;
+                        }
+                    }
+                }
+            }
+        }
+        QVERIFY(completed > 0);
+    }
+
+    // The same over random streams rich in markers and length-like bytes.
+    void readerMatchesWholeFrameRoutinesOnNoise()
+    {
+        std::mt19937 rng(7);
+        const char common[] = {STX, STX, ETX, ETX, ETX, 0x30, 0x31, 0x32, 0x33, 0x41};
+        std::uniform_int_distribution<int> pick(0, 15), byte(0, 255);
+        qsizetype longest = 0;
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray stream;
+            for (int i = 0; i < 120; ++i) {
+                const int p = pick(rng);
+                stream.append(p < 10 ? common[p] : char(byte(rng)));
+            }
+            const std::vector<ReadOutcome> reads = ReadAll({stream});
+            QVERIFY2(reads == ReadAllByDefinition(stream), qPrintable(stream.toHex(' ')));
+            for (const ReadOutcome &o : reads)
+                longest = std::max(longest, o.raw.size());
+        }
+        QVERIFY(longest >= 100); // reads that run long, not only stray bytes
     }
 
     // Successive reads over a stream give the same results however the
