@@ -83,18 +83,23 @@ template <class Dialog> void saveDialog(Dialog &dialog, const QString &dir, cons
     dialog.reject();
 }
 
-// Counts the paints of one widget.
+// Counts the paints of one widget and notes when the first one came.
 class PaintWatch : public QObject {
 public:
+    explicit PaintWatch(const QElapsedTimer &since) : m_since(since) {}
     int paints = 0;
+    qint64 firstPaintMs = -1;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() == QEvent::Paint && paints++ == 0)
+            firstPaintMs = m_since.elapsed();
         return false;
     }
+
+private:
+    const QElapsedTimer &m_since;
 };
 
 QString valueText(QWidget &w, const char *name)
@@ -132,11 +137,11 @@ bool linkedAndIdle(TMainForm &w)
            w.DefDeviceWorkFrame()->InfoPage()->Label_PDevLink()->isVisible();
 }
 
-int runTour(TMainForm &w, const QString &dir, const QElapsedTimer &sinceStart, PaintWatch &watch)
+int runTour(TMainForm &w, const QString &dir, PaintWatch &watch)
 {
     if (!waitFor([&] { return watch.paints > 0; }))
         return err() << "the main window was never painted" << Qt::endl, 1;
-    err() << "main window painted " << sinceStart.elapsed() << " ms after start" << Qt::endl;
+    err() << "main window painted " << watch.firstPaintMs << " ms after start" << Qt::endl;
     save(w, dir, QStringLiteral("00-start"));
 
     if (!waitFor([&] { return linkedAndIdle(w); }))
@@ -188,10 +193,10 @@ int main(int argc, char *argv[])
     }
     TMainForm window;
     window.SetPortOverride(simulator.portName());
-    PaintWatch watch;
+    PaintWatch watch(sinceStart);
     window.installEventFilter(&watch);
     window.show();
-    const int status = runTour(window, dir, sinceStart, watch);
+    const int status = runTour(window, dir, watch);
     window.removeEventFilter(&watch);
     SetDialogPresenter(nullptr);
     return status;
