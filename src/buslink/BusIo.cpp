@@ -53,6 +53,8 @@ bool TBusIo::WaitForInput(uint32_t ms, bool wakeable)
     const uint32_t start = m_ticks.Now();
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     for (;;) {
+        // Read before the checks: a move after them makes this wait's report stale.
+        const uint64_t moves = m_ticks.Moves();
         if (QThread::currentThread()->isInterruptionRequested()) {
             throw TWaitInterrupted{};
         }
@@ -73,7 +75,9 @@ bool TBusIo::WaitForInput(uint32_t ms, bool wakeable)
         }
         const uint32_t real = m_ticks.RealWaitMs(ms - passed);
         m_timer.start(static_cast<int>(std::min<uint32_t>(real, 1u << 30)));
+        const int blocked = m_ticks.BlockBegins(moves, ms - passed);
         dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+        m_ticks.BlockEnds(blocked);
         m_timer.stop();
     }
 }
