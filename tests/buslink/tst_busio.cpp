@@ -7,6 +7,7 @@
 #include "buslink/TickSource.h"
 #include "protocol/Frame.h"
 #include "sim/SimWire.h"
+#include "util/Ticks.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -221,10 +222,10 @@ void TestBusIo::nothingArrivesWithinTheFirstWait()
 
     QByteArray frame = "old";
     QByteArray raw = "old";
-    QElapsedTimer clock;
-    clock.start();
+    // Measured on the tick the wait runs on: a real-time clock may read a fraction less.
+    const uint32_t start = GetTickCount32();
     io.ReadFrame(60, 500, frame, raw);
-    QVERIFY(clock.elapsed() >= 60);
+    QVERIFY(TickSince(start) >= 60);
     QVERIFY(frame.isEmpty());
     QVERIFY(raw.isEmpty());
 }
@@ -244,14 +245,16 @@ void TestBusIo::wakeEndsOnlyAWakeableWait()
         });
         QElapsedTimer clock;
         clock.start();
+        const uint32_t startTick = GetTickCount32();
         const bool gotInput = io.WaitForInput(wakeable ? 20000 : 300, wakeable);
         const qint64 took = clock.elapsed();
+        const uint32_t tookTicks = TickSince(startTick); // the wait's own clock
         waker.join();
         QVERIFY(!gotInput);
         if (wakeable) {
             QVERIFY2(took < 10000, QByteArray::number(took));
         } else {
-            QVERIFY2(took >= 300, QByteArray::number(took));
+            QVERIFY2(tookTicks >= 300, QByteArray::number(tookTicks));
             // The wake-up is kept for the next wakeable wait.
             clock.restart();
             QVERIFY(!io.WaitForInput(20000, true));
