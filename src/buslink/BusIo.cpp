@@ -23,15 +23,13 @@ uint32_t MsUntil(uint32_t start, uint32_t length, uint32_t now)
 TBusIo::TBusIo(TMy485Comm &comm, QObject *parent) : TBusIo(comm, SystemTicks(), parent) {}
 
 TBusIo::TBusIo(TMy485Comm &comm, TTickSource &ticks, QObject *parent)
-    : QObject(parent), m_comm(comm), m_ticks(ticks)
+    : QObject(parent), m_comm(comm), m_ticks(ticks),
+      m_dispatcher(QAbstractEventDispatcher::instance())
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     // A clock that moves ends the current wait, which then looks at the time again.
-    m_moveListener = m_ticks.AddMoveListener([this] {
-        QMetaObject::invokeMethod(
-            this, [] {}, Qt::QueuedConnection);
-    });
+    m_moveListener = m_ticks.AddMoveListener([this] { m_dispatcher->wakeUp(); });
 }
 
 TBusIo::~TBusIo()
@@ -42,17 +40,18 @@ TBusIo::~TBusIo()
 void TBusIo::Wake()
 {
     m_wakePending.store(true);
-    // Any event posted to the owning thread ends its blocking wait.
-    QMetaObject::invokeMethod(
-        this, [] {}, Qt::QueuedConnection);
+    // Ends the owning thread's blocking wait, or the next one; unlike a posted call
+    // it hands no object from this thread to that one.
+    m_dispatcher->wakeUp();
 }
 
 bool TBusIo::WaitForInput(uint32_t ms, bool wakeable)
 {
     const bool watchPort = m_comm.Opened();
     const uint32_t start = m_ticks.Now();
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     for (;;) {
+        // Read before the checks: a move after them makes this wait's report stale.
+        const uint64_t moves = m_ticks.Moves();
         if (QThread::currentThread()->isInterruptionRequested()) {
             throw TWaitInterrupted{};
         }
@@ -73,7 +72,9 @@ bool TBusIo::WaitForInput(uint32_t ms, bool wakeable)
         }
         const uint32_t real = m_ticks.RealWaitMs(ms - passed);
         m_timer.start(static_cast<int>(std::min<uint32_t>(real, 1u << 30)));
-        dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+        const int blocked = m_ticks.BlockBegins(moves, ms - passed);
+        m_dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+        m_ticks.BlockEnds(blocked);
         m_timer.stop();
     }
 }

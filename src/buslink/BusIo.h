@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+class QAbstractEventDispatcher;
 class TMy485Comm;
 class TTickSource;
 
@@ -53,6 +54,7 @@ public:
 private:
     TMy485Comm &m_comm;
     TTickSource &m_ticks;
+    QAbstractEventDispatcher *const m_dispatcher; // of the owning thread
     int m_moveListener = 0;
     QTimer m_timer;
     std::atomic<bool> m_wakePending{false};

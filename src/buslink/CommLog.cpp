@@ -48,6 +48,12 @@ QStringList TCommLog::Fetch()
     return out;
 }
 
+qsizetype TCommLog::Size() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return static_cast<qsizetype>(m_lines.size());
+}
+
 qint64 TCommLog::Dropped() const
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -27,6 +27,8 @@ public:
     void AddText(const QString &text, uint32_t tick);
     // All lines, oldest first; the log is empty afterwards.
     QStringList Fetch();
+    // How many lines wait for the next Fetch.
+    qsizetype Size() const;
     // Lines dropped for the bound since the last Fetch.
     qint64 Dropped() const;
 

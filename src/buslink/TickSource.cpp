@@ -2,6 +2,8 @@
 
 #include "util/Ticks.h"
 
+#include <chrono>
+
 namespace {
 
 class TSystemTicks : public TTickSource {
@@ -42,11 +44,69 @@ void TManualTicks::RemoveMoveListener(int id)
     std::erase_if(m_listeners, [id](const auto &l) { return l.first == id; });
 }
 
+uint64_t TManualTicks::Moves() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_moves;
+}
+
+int TManualTicks::BlockBegins(uint64_t moves, uint32_t ticksLeft)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int mark = m_nextMark++;
+    m_blocked[mark] = TBlocked{moves, ticksLeft};
+    m_blockedChanged.notify_all();
+    return mark;
+}
+
+void TManualTicks::BlockEnds(int mark)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_blocked.erase(mark);
+}
+
+std::optional<uint32_t> TManualTicks::BlockedForLocked() const
+{
+    // A wait that began before the last move has not seen it yet: the move wakes it.
+    std::optional<uint32_t> left;
+    for (const auto &entry : m_blocked) {
+        if (entry.second.Moves == m_moves && (!left || entry.second.TicksLeft < *left)) {
+            left = entry.second.TicksLeft;
+        }
+    }
+    return left;
+}
+
+std::optional<uint32_t> TManualTicks::BlockedFor() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return BlockedForLocked();
+}
+
+std::optional<uint32_t> TManualTicks::AwaitBlocked(int realLimitMs) const
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    std::optional<uint32_t> left;
+    m_blockedChanged.wait_for(lock, std::chrono::milliseconds(realLimitMs),
+                              [&] { return (left = BlockedForLocked()).has_value(); });
+    return left;
+}
+
+bool TManualTicks::AdvanceToBlockedEnd(int realLimitMs)
+{
+    const auto left = AwaitBlocked(realLimitMs);
+    if (left) {
+        Advance(*left);
+    }
+    return left.has_value();
+}
+
 void TManualTicks::Advance(uint32_t ms)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_now += ms;
+        ++m_moves;
     }
     std::lock_guard<std::mutex> lock(m_listenLock);
     for (const auto &l : m_listeners) {

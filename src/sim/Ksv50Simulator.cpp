@@ -121,10 +121,24 @@ void Ksv50Simulator::sendReply(uint8_t code, const QByteArray &data, qint64 nowM
     const bool bad = m_faults.badReplyChecksums > 0;
     if (bad)
         --m_faults.badReplyChecksums;
+    if (m_faults.heldReplies > 0) {
+        --m_faults.heldReplies;
+        m_held.append(DeviceFrame(code, data, bad));
+        return;
+    }
     const qint64 due = nowMs + m_faults.replyLatencyMs + m_faults.nextReplyDelayMs;
     m_faults.nextReplyDelayMs = 0;
     schedule(due, DeviceFrame(code, data, bad));
     ++m_stats.repliesSent;
+}
+
+void Ksv50Simulator::releaseHeldReplies(qint64 nowMs)
+{
+    for (const QByteArray &reply : std::as_const(m_held)) {
+        schedule(nowMs, reply);
+        ++m_stats.repliesSent;
+    }
+    m_held.clear();
 }
 
 void Ksv50Simulator::schedule(qint64 dueMs, const QByteArray &bytes)

@@ -38,6 +38,8 @@ public:
 
     // Sends one trace record (data as SimTrace::Record builds it) if the trace runs.
     bool injectTraceRecord(const QByteArray &recordData, qint64 nowMs);
+    // Sends the replies kept back by SimFaults::heldReplies now, in their order.
+    void releaseHeldReplies(qint64 nowMs);
     // The last valid frames received from the PC (acknowledgements excluded), oldest first.
     const QList<QByteArray> &receivedFrames() const { return m_received; }
 
@@ -65,4 +67,5 @@ private:
     qint64 m_nextTraceMs = 0;
     uint32_t m_traceSeq = 0;
     QList<QByteArray> m_received;
+    QList<QByteArray> m_held; // replies kept back
 };

@@ -18,6 +18,7 @@ struct SimFaults {
     int badReplyChecksums = 0; // replies sent with a wrong checksum
     int droppedReplies = 0;    // replies not sent at all (the acknowledgement is)
     int nextReplyDelayMs = 0;  // extra delay of the next reply only
+    int heldReplies = 0;       // replies kept back until Ksv50Simulator::releaseHeldReplies
     int replyLatencyMs = 2;    // time between acknowledgement and reply, every reply
     QMap<uint8_t, ForcedCode> forcedCodes; // card commands answering another success code
 };

@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,6 +69,12 @@ public:
             got.append(buf, n);
         }
         return got;
+    }
+    // Bytes written to the line that wait, unread, on the PC's side.
+    int Unread() const
+    {
+        int n = 0;
+        return m_slave >= 0 && ::ioctl(m_slave, FIONREAD, &n) == 0 ? n : -1;
     }
     // Hangs up the line, as an unplugged adapter does.
     void CloseMaster()

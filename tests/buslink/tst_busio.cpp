@@ -4,37 +4,93 @@
 
 #include "buslink/BusIo.h"
 #include "buslink/My485Comm.h"
+#include "buslink/TickSource.h"
 #include "protocol/Frame.h"
 #include "sim/SimWire.h"
+#include "util/Ticks.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
 
 struct Chunk {
-    int delayMs; // before writing
+    int delayMs; // ticks before writing
     QByteArray bytes;
 };
 using Stream = QList<Chunk>;
 
-// Writes the chunks on the bus side from a thread of its own, with their delays.
-class StreamWriter {
+// Plays a stream to a reader whose bus waits run on a manual clock, from a thread
+// of its own: it moves the clock by each chunk's delay once the reader has taken in
+// everything written so far and waits, then writes the chunk. So the reader sees
+// exactly the gaps of the stream however slowly either thread runs. The reader
+// sets `done` when its read has ended; the player then stops.
+class StreamPlayer {
 public:
-    StreamWriter(const TestPty &pty, Stream stream)
-        : m_thread([&pty, stream] {
+    StreamPlayer(const TestPty &pty, TManualTicks &ticks, Stream stream, uint32_t firstWait,
+                 uint32_t frameLimit)
+        : m_thread([this, &pty, &ticks, stream, firstWait, frameLimit] {
+              const uint32_t start = ticks.Now();
+              std::optional<uint32_t> first; // when the first byte was written
               for (const Chunk &c : stream) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(c.delayMs));
+                  if (c.delayMs > 0) {
+                      const uint32_t now = ticks.Now();
+                      // Waiting for the gap after the bytes just written, or for the first.
+                      const uint32_t left =
+                          first ? std::min(TBusIo::ByteGapMs + 1, *first + frameLimit + 1 - now)
+                                : firstWait + 1 - (now - start);
+                      if (!AwaitReader(ticks, left)) {
+                          return;
+                      }
+                      ticks.Advance(uint32_t(c.delayMs));
+                  }
+                  if (!AwaitReader(ticks, std::nullopt)) {
+                      return;
+                  }
+                  if (!first) {
+                      first = ticks.Now();
+                  }
                   pty.Write(c.bytes);
               }
           })
     {
     }
-    ~StreamWriter() { m_thread.join(); }
+    ~StreamPlayer()
+    {
+        done = true;
+        m_thread.join();
+    }
+
+    std::atomic<bool> done{false};
 
 private:
+    // Until the reader blocks for `left` ticks (any, when not given); false once it
+    // is done. A reader that never gets there is ended by a day's move of the clock,
+    // so that its test fails instead of hanging.
+    bool AwaitReader(TManualTicks &ticks, std::optional<uint32_t> left) const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done && std::chrono::steady_clock::now() < giveUp) {
+            const auto blocked = ticks.AwaitBlocked(10);
+            if (blocked && (!left || *blocked == *left)) {
+                return !done;
+            }
+            if (blocked) {
+                // Still taking in what was written; it blocks again once it has.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (!done) {
+            ticks.Advance(24u * 3600u * 1000u);
+        }
+        return false;
+    }
+
     std::thread m_thread;
 };
 
@@ -108,22 +164,22 @@ void TestBusIo::readFrame()
     TMy485Comm comm;
     comm.SetPortName(pty.Path());
     QVERIFY(comm.Open());
-    TBusIo io(comm);
+    TManualTicks ticks;
+    TBusIo io(comm, ticks);
 
     QByteArray gotFrame;
     QByteArray gotRaw;
-    qint64 took = 0;
+    const uint32_t start = ticks.Now();
     {
-        StreamWriter writer(pty, stream);
-        QElapsedTimer clock;
-        clock.start();
+        StreamPlayer player(pty, ticks, stream, 500, uint32_t(frameLimit));
         io.ReadFrame(500, uint32_t(frameLimit), gotFrame, gotRaw);
-        took = clock.elapsed();
+        player.done = true;
     }
+    const uint32_t took = ticks.Now() - start;
     if (QByteArray(QTest::currentDataTag()) == "frame limit") {
         // Ended by the limit, not by a gap and not by the end of the stream.
-        QVERIFY(took >= frameLimit);
-        QVERIFY2(gotRaw.size() < 16, gotRaw.toHex()); // the writer needs 300 ms for all 16
+        QVERIFY(took >= uint32_t(frameLimit));
+        QVERIFY2(gotRaw.size() < 16, gotRaw.toHex()); // the stream needs 300 ms for all 16
         QVERIFY(gotRaw.startsWith(QByteArray::fromHex("02313230")));
         QCOMPARE(gotFrame, gotRaw);
         QVERIFY(!CheckFrame(gotFrame));
@@ -166,10 +222,10 @@ void TestBusIo::nothingArrivesWithinTheFirstWait()
 
     QByteArray frame = "old";
     QByteArray raw = "old";
-    QElapsedTimer clock;
-    clock.start();
+    // Measured on the tick the wait runs on: a real-time clock may read a fraction less.
+    const uint32_t start = GetTickCount32();
     io.ReadFrame(60, 500, frame, raw);
-    QVERIFY(clock.elapsed() >= 60);
+    QVERIFY(TickSince(start) >= 60);
     QVERIFY(frame.isEmpty());
     QVERIFY(raw.isEmpty());
 }
@@ -189,14 +245,16 @@ void TestBusIo::wakeEndsOnlyAWakeableWait()
         });
         QElapsedTimer clock;
         clock.start();
+        const uint32_t startTick = GetTickCount32();
         const bool gotInput = io.WaitForInput(wakeable ? 20000 : 300, wakeable);
         const qint64 took = clock.elapsed();
+        const uint32_t tookTicks = TickSince(startTick); // the wait's own clock
         waker.join();
         QVERIFY(!gotInput);
         if (wakeable) {
             QVERIFY2(took < 10000, QByteArray::number(took));
         } else {
-            QVERIFY2(took >= 300, QByteArray::number(took));
+            QVERIFY2(tookTicks >= 300, QByteArray::number(tookTicks));
             // The wake-up is kept for the next wakeable wait.
             clock.restart();
             QVERIFY(!io.WaitForInput(20000, true));

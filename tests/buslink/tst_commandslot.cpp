@@ -3,7 +3,6 @@
 #include "buslink/CommandCache.h"
 #include "util/Ticks.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <future>
@@ -202,8 +201,9 @@ void TestCommandSlot::waitEndReturnsOnTheThreadsResult_data()
 void TestCommandSlot::waitEndReturnsOnTheThreadsResult()
 {
     QFETCH(bool, replied);
-    TCommandSlot slot;
-    const quint64 seq = slot.Place(Frame, 5000, true, GetTickCount32());
+    TManualTicks ticks; // stands still: only the thread can end the wait
+    TCommandSlot slot(ticks);
+    const quint64 seq = slot.Place(Frame, 5000, true, ticks.Now());
     bool taken = false;
     std::thread thread([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -214,12 +214,9 @@ void TestCommandSlot::waitEndReturnsOnTheThreadsResult()
             slot.KeepAwaiting(seq, true);
         }
     });
-    QElapsedTimer clock;
-    clock.start();
     const auto out = slot.WaitEnd(seq, 5000);
     thread.join();
     QVERIFY(taken);
-    QVERIFY(clock.elapsed() < 2000); // woken by the thread, not by the limit
     QCOMPARE(out.State, replied ? ccsReturn : ccsTimeOut);
     QCOMPARE(out.ResultStr, replied ? QByteArray("reply") : QByteArray());
     QCOMPARE(slot.Snapshot().CacheState, ccsNone);

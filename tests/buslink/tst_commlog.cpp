@@ -56,7 +56,9 @@ void TestCommLog::fetchTakesEachLineOnce()
     TCommLog log;
     log.AddLine("\x0A", 1);
     log.AddLine("\x0B", 2);
+    QCOMPARE(log.Size(), 2);
     QCOMPARE(log.Fetch(), (QStringList{"1:   0A", "2:   0B"}));
+    QCOMPARE(log.Size(), 0);
     QVERIFY(log.Fetch().isEmpty());
     log.AddLine("\x0A", 3);
     QCOMPARE(log.Fetch(), QStringList{"3:   0A"});
@@ -69,6 +71,7 @@ void TestCommLog::boundDropsTheOldestLines()
         log.AddLine("\x0A", i);
     }
     QCOMPARE(log.Dropped(), 2);
+    QCOMPARE(log.Size(), 3);
     QCOMPARE(log.Fetch(), (QStringList{"3:   0A", "4:   0A", "5:   0A"}));
     QCOMPARE(log.Dropped(), 0);
     QVERIFY(TCommLog::MaxLines >= 10000);

@@ -9,7 +9,6 @@
 #include "sim/SimWire.h"
 #include "sim/SimulatorHost.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,10 +16,13 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <future>
-#include <thread>
+#include <limits>
 
 namespace {
+
+constexpr uint32_t Day = 24u * 3600u * 1000u;
 
 // A communication thread with its own log and trace queue, watching a port.
 class Link : public QObject {
@@ -40,7 +42,7 @@ public:
     ~Link() override
     {
         if (ticks) {
-            ticks->Advance(24u * 3600u * 1000u); // ends every wait, also of a failed test
+            ticks->Advance(Day); // ends every wait, also of a failed test
         }
         thread.Stop();
         thread.wait();
@@ -77,6 +79,50 @@ TCmdExecuteResult Execute(TRS485CommThread &thread, bool wantReturn, int timeOut
     return thread.ExecuteCmd(cmd);
 }
 
+// ExecuteCmd on a thread of its own while the test moves the link's manual clock.
+// A call still running when this goes (after a failed check) is ended by moving
+// the clock a day on, so that the failure is reported instead of hanging the test.
+class PendingCall {
+public:
+    PendingCall(TManualTicks &ticks, std::function<TCmdExecuteResult()> call)
+        : m_ticks(ticks), m_call(std::async(std::launch::async, std::move(call)))
+    {
+    }
+    ~PendingCall()
+    {
+        if (m_call.valid() && !Ended(0)) {
+            m_ticks.Advance(Day);
+        }
+    }
+    // Whether the call returned within realMs of real time.
+    bool Ended(int realMs)
+    {
+        return m_call.wait_for(std::chrono::milliseconds(realMs)) == std::future_status::ready;
+    }
+    TCmdExecuteResult Result() { return m_call.get(); }
+
+private:
+    TManualTicks &m_ticks;
+    std::future<TCmdExecuteResult> m_call;
+};
+
+template <class Cmd> PendingCall Place(Link &link, bool wantReturn, int timeOut)
+{
+    return PendingCall(*link.ticks, [&link, wantReturn, timeOut] {
+        return Execute<Cmd>(link.thread, wantReturn, timeOut);
+    });
+}
+
+// A command that needs no move of the clock: the door station answers it.
+template <class Cmd> TCmdExecuteResult Answered(Link &link, bool wantReturn, int timeOut = 2000)
+{
+    PendingCall call = Place<Cmd>(link, wantReturn, timeOut);
+    if (!call.Ended(30000)) {
+        link.ticks->Advance(Day); // ends it timed out: the test's checks fail
+    }
+    return call.Result();
+}
+
 int Executed(SimulatorHost &host, quint8 code)
 {
     return host.stats().executed.value(code);
@@ -92,6 +138,13 @@ qint64 ProcessCpuMs()
 
 const QByteArray PcAck = QByteArray::fromHex("02B13031304403");
 constexpr uint32_t NextLinkCheck = TRS485CommThread::LinkCheckIntervalMs + 1;
+// Off the bus until told otherwise.
+constexpr qint64 Forever = std::numeric_limits<qint64>::max();
+
+QString Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
 
 } // namespace
 
@@ -124,7 +177,7 @@ void TestCommThread::findsTheDeviceAndAsksItsModelOnce()
     Link link(host.portName(), true, &ticks);
     link.thread.start();
 
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
     QTRY_COMPARE(link.newDevices.size(), 1);
     QCOMPARE(link.newDevices[0]->Modal, QString("KSV50"));
     QVERIFY(link.thread.IsRunning());
@@ -133,7 +186,7 @@ void TestCommThread::findsTheDeviceAndAsksItsModelOnce()
     // Later link checks find it again but do not ask again.
     QStringList lines;
     for (int check = 1; check <= 2; ++check) {
-        ticks.Advance(NextLinkCheck);
+        QVERIFY(ticks.AdvanceToBlockedEnd()); // asleep until the next link check
         QTRY_VERIFY((lines += link.log.Fetch()).filter(QRegularExpression(":   0B$")).size() >
                     check);
     }
@@ -172,9 +225,10 @@ void TestCommThread::executesCommands()
 
     SimulatorHost host;
     QVERIFY(host.startPty());
-    Link link(host.portName());
+    TManualTicks ticks; // the exchange runs without a move of the clock: no time-out can cut it
+    Link link(host.portName(), true, &ticks);
     link.thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
 
     std::unique_ptr<TBaseDeviceCmd> cmd;
     if (which == 0x31) {
@@ -189,7 +243,9 @@ void TestCommThread::executesCommands()
     }
     cmd->WantReturnData = wantReturn;
     cmd->DoPacking();
-    const TCmdExecuteResult r = link.thread.ExecuteCmd(*cmd);
+    PendingCall call(ticks, [&] { return link.thread.ExecuteCmd(*cmd); });
+    QVERIFY(call.Ended(30000));
+    const TCmdExecuteResult r = call.Result();
     QVERIFY(r.ExecuteSucc);
     QVERIFY(!r.ExecuteTimeOut);
     QVERIFY(r.ErrorStr.isEmpty());
@@ -215,22 +271,31 @@ void TestCommThread::deviceThatDropsOffIsAskedAgainWhenItReturns()
 {
     SimulatorHost host;
     QVERIFY(host.startPty());
-    Link link(host.portName());
+    TManualTicks ticks;
+    Link link(host.portName(), true, &ticks);
     link.thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
     QTRY_COMPARE(link.newDevices.size(), 1);
 
-    host.access([](Ksv50Simulator &sim, qint64 now) { sim.faults().offlineUntilMs = now + 2000; });
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().offlineUntilMs = Forever; });
     link.bytesLogged();
-    QTRY_VERIFY_WITH_TIMEOUT(!link.thread.DeviceLinked(), 2000);
+    // On to the next link check, then past the answer wait of each of its polls.
+    QVERIFY(ticks.AdvanceToBlockedEnd());
+    for (int poll = 0; poll < TRS485CommThread::LinkCheckPolls; ++poll) {
+        QVERIFY(ticks.AdvanceToBlockedEnd());
+    }
+    QTRY_VERIFY(!link.thread.DeviceLinked());
     // One link check of five unanswered polls was enough.
+    QVERIFY(ticks.AwaitBlocked()); // asleep until the next check: the log is complete
     const QStringList sinceOffline = link.bytesLogged();
     const qsizetype lastReady = sinceOffline.lastIndexOf(QStringLiteral("0B"));
     QCOMPARE(sinceOffline.mid(lastReady + 1), QStringList(5, QStringLiteral("0A")));
     QVERIFY(link.thread.Connected());
 
-    // Back on the bus: linked again and asked for its model again.
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 4000);
+    // Back on the bus: linked again at the next check and asked for its model again.
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().offlineUntilMs = 0; });
+    QVERIFY(ticks.AdvanceToBlockedEnd());
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
     QTRY_COMPARE(link.newDevices.size(), 2);
     QCOMPARE(Executed(host, 0x37), 2);
 }
@@ -246,14 +311,14 @@ void TestCommThread::unacknowledgedTypeQueryIsRepeatedWithoutLinkChecks()
     TManualTicks ticks;
     Link link(host.portName(), true, &ticks);
     link.thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(link.thread.DeviceLinked(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.thread.DeviceLinked(), 10000);
 
     // Each query waits for its acknowledgement until the clock passes that wait.
     const QString query = QStringLiteral("0237303130CA03");
     QStringList sent;
     for (int queries = 1; queries <= 3; ++queries) {
         QTRY_VERIFY((sent += link.bytesLogged()).count(query) >= queries);
-        ticks.Advance(NextLinkCheck);
+        QVERIFY(ticks.AdvanceToBlockedEnd());
     }
     QTRY_VERIFY((sent += link.bytesLogged()).count(query) >= 4);
     sent.removeFirst(); // the answered poll that found the device: "0A", "0B"
@@ -265,8 +330,8 @@ void TestCommThread::unacknowledgedTypeQueryIsRepeatedWithoutLinkChecks()
     QVERIFY(link.newDevices.isEmpty());
 
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = 0; });
-    ticks.Advance(NextLinkCheck);
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QVERIFY(ticks.AdvanceToBlockedEnd()); // the lost query's acknowledgement wait
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
     QTRY_COMPARE(link.newDevices.size(), 1);
 }
 
@@ -274,17 +339,21 @@ void TestCommThread::noPollsWhileTracing()
 {
     SimulatorHost host;
     QVERIFY(host.startPty());
-    Link link(host.portName());
+    TManualTicks ticks;
+    Link link(host.portName(), true, &ticks);
     link.thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
 
+    // The clock stands still, so no link check is under way.
     link.thread.SetTracing(true);
-    QTest::qWait(100); // a link check under way ends first
     const SimStats before = host.stats();
     link.bytesLogged();
     // Even a silent device stays linked: nobody checks.
-    host.access([](Ksv50Simulator &sim, qint64 now) { sim.faults().offlineUntilMs = now + 1500; });
-    QTest::qWait(1300);
+    host.access([](Ksv50Simulator &sim, qint64) { sim.faults().offlineUntilMs = Forever; });
+    for (int interval = 0; interval < 3; ++interval) {
+        ticks.Advance(NextLinkCheck);
+        QVERIFY(ticks.AwaitBlocked()); // looked at the time and went back to sleep
+    }
     const SimStats after = host.stats();
     QCOMPARE(after.pollsAnswered + after.pollsIgnored, before.pollsAnswered + before.pollsIgnored);
     QVERIFY(!link.bytesLogged().contains(QStringLiteral("0A")));
@@ -299,12 +368,13 @@ void TestCommThread::traceRecordsQueuedOnlyWhileTracing()
 {
     SimulatorHost host;
     QVERIFY(host.startPty());
-    Link link(host.portName());
+    TManualTicks ticks;
+    Link link(host.portName(), true, &ticks);
     link.thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
 
     // The door station traces; the PC does not listen yet.
-    QVERIFY(Execute<TDeviceCmd_90_S>(link.thread, false).ExecuteSucc);
+    QVERIFY(Answered<TDeviceCmd_90_S>(link, false).ExecuteSucc);
     QTRY_VERIFY(host.stats().traceRecordsSent >= 2);
     QVERIFY(link.trace.Fetch().empty());
     const int acksBefore = host.stats().pcAcks;
@@ -325,7 +395,7 @@ void TestCommThread::traceRecordsQueuedOnlyWhileTracing()
     QCOMPARE(host.stats().pcAcks, acksBefore);
 
     link.thread.SetTracing(false);
-    QVERIFY(Execute<TDeviceCmd_92_S>(link.thread, false).ExecuteSucc);
+    QVERIFY(Answered<TDeviceCmd_92_S>(link, false).ExecuteSucc);
     link.trace.Clear();
     QTest::qWait(300);
     QVERIFY(link.trace.Fetch().empty());
@@ -359,10 +429,16 @@ void TestCommThread::incomingFrames()
     QTRY_VERIFY(link.thread.Connected());
 
     pty.Write(bytes);
-    QCOMPARE(pty.Read(300), acknowledged ? PcAck : QByteArray());
     // Logged as received, in one line, then the acknowledgement if one was sent.
-    const QStringList logged = link.bytesLogged();
-    QCOMPARE(logged.value(0), QString::fromLatin1(bytes.toHex().toUpper()));
+    QStringList logged;
+    QTRY_VERIFY_WITH_TIMEOUT(!(logged += link.bytesLogged()).isEmpty(), 10000);
+    if (acknowledged) {
+        QCOMPARE(pty.Read(10000, PcAck.size()), PcAck);
+        QTRY_VERIFY((logged += link.bytesLogged()).size() >= 2);
+    }
+    QCOMPARE(pty.Read(300), QByteArray()); // nothing (more) is sent
+    logged += link.bytesLogged();
+    QCOMPARE(logged.value(0), Hex(bytes));
     QCOMPARE(logged.size(), acknowledged ? 2 : 1);
 
     // Dropped: no new device, no trace record, nothing in the slot.
@@ -393,19 +469,31 @@ void TestCommThread::unacknowledgedTries()
 
     SimulatorHost host;
     QVERIFY(host.startPty());
-    Link link(host.portName());
+    TManualTicks ticks;
+    Link link(host.portName(), true, &ticks);
     link.thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
     host.access([=](Ksv50Simulator &sim, qint64) { sim.faults().unackedFrames = lostFrames; });
     const int framesBefore = host.stats().framesReceived;
     link.log.Fetch();
 
-    const TCmdExecuteResult r = Execute<TDeviceCmd_31_S>(link.thread, wantReturn, 3000);
+    const int tries = std::min(lostFrames + 1, 3);
+    PendingCall call = Place<TDeviceCmd_31_S>(link, wantReturn, 3000);
+    for (int lost = 1; lost <= std::min(lostFrames, 3); ++lost) {
+        // The door station lost this try: the thread waits out the acknowledgement,
+        // then the gap before the next try.
+        QTRY_COMPARE_WITH_TIMEOUT(host.stats().framesReceived - framesBefore, lost, 10000);
+        QVERIFY(ticks.AdvanceToBlockedEnd());
+        if (lost < 3) {
+            QVERIFY(ticks.AdvanceToBlockedEnd());
+        }
+    }
+    QVERIFY(call.Ended(30000));
+    const TCmdExecuteResult r = call.Result();
     QCOMPARE(r.ExecuteSucc, succeeds);
     QCOMPARE(r.ExecuteTimeOut, !succeeds);
     QCOMPARE(bool(r.ReturnCmd), succeeds && wantReturn);
     QVERIFY(r.ErrorStr.isEmpty());
-    const int tries = std::min(lostFrames + 1, 3);
     QCOMPARE(host.stats().framesReceived - framesBefore, tries);
     QCOMPARE(Executed(host, 0x31), lostFrames < 3 ? 1 : 0);
 
@@ -442,49 +530,60 @@ void TestCommThread::abandonedCommandNeverReachesTheNextOne()
 
     SimulatorHost host;
     QVERIFY(host.startPty());
-    Link link(host.portName());
+    TManualTicks ticks;
+    Link link(host.portName(), true, &ticks);
     link.thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
 
     // Without link checks the device stays linked while it ignores the polls
     // before the command; it answers them again 3 s after the command was placed.
     link.thread.SetDetectDev(false);
-    QTest::qWait(400);
     host.access([](Ksv50Simulator &sim, qint64) { sim.faults().ignorePolls = true; });
-    std::thread recover([&host, lateReply] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-        host.access([lateReply](Ksv50Simulator &sim, qint64) {
-            sim.faults().ignorePolls = false;
-            if (lateReply) {
-                sim.faults().nextReplyDelayMs = 3500; // after the caller gave up at 6 s
-            } else {
-                sim.faults().droppedReplies = 1;
-            }
-        });
+    const int ignoredBefore = host.stats().pollsIgnored;
+    link.bytesLogged();
+    const uint32_t placed = ticks.Now();
+    PendingCall first = Place<TDeviceCmd_31_S>(link, true, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(host.stats().pollsIgnored > ignoredBefore, 10000);
+    host.access([lateReply](Ksv50Simulator &sim, qint64) {
+        sim.faults().ignorePolls = false;
+        if (lateReply) {
+            sim.faults().heldReplies = 1; // sent once the caller has given up
+        } else {
+            sim.faults().droppedReplies = 1;
+        }
     });
-
-    QElapsedTimer clock;
-    clock.start();
-    // Sent at about 3 s; the thread awaits its reply until about 7 s.
-    const TCmdExecuteResult first = Execute<TDeviceCmd_31_S>(link.thread, true, 4000);
-    const qint64 gaveUp = clock.elapsed();
-    recover.join();
-    QVERIFY(first.ExecuteTimeOut);
-    QVERIFY(!first.ReturnCmd);
-    QVERIFY2(gaveUp >= 6000, QByteArray::number(gaveUp));
+    QVERIFY(ticks.AwaitBlocked()); // for the answer to the ignored poll
+    ticks.Advance(3000);
+    // Sent at 3 s and acknowledged; the thread awaits its reply until 7 s.
+    QStringList logged;
+    QTRY_VERIFY_WITH_TIMEOUT((logged += link.bytesLogged()).contains(Hex(SimWire::AckFrame())),
+                             10000);
     QCOMPARE(Executed(host, 0x31), 1); // it did go out
+    QVERIFY(ticks.AwaitBlocked());     // awaiting the reply
+    // The caller gives up once more than 4 + 2 s have passed since placing it.
+    ticks.Advance(placed + 6000 - ticks.Now());
+    QVERIFY(!first.Ended(100));
+    ticks.Advance(1);
+    QVERIFY(first.Ended(30000));
+    const TCmdExecuteResult gaveUp = first.Result();
+    QVERIFY(gaveUp.ExecuteTimeOut);
+    QVERIFY(!gaveUp.ReturnCmd);
 
-    const TCmdExecuteResult next = Execute<TDeviceCmd_37_S>(link.thread, true, 4000);
-    QVERIFY(next.ExecuteSucc);
-    QVERIFY(dynamic_cast<TDeviceCmd_37_R *>(next.ReturnCmd.get()));
-    QVERIFY2(clock.elapsed() < 6500, QByteArray::number(clock.elapsed())); // not after 7 s
+    // The next command goes out and gets its answer with the clock standing still,
+    // before the end of the first one's reply wait.
+    PendingCall next = Place<TDeviceCmd_37_S>(link, true, 4000);
+    QVERIFY(next.Ended(30000));
+    const TCmdExecuteResult nextResult = next.Result();
+    QVERIFY(nextResult.ExecuteSucc);
+    QVERIFY(dynamic_cast<TDeviceCmd_37_R *>(nextResult.ReturnCmd.get()));
     QCOMPARE(Executed(host, 0x37), 2);
 
-    // The late reply arrives meanwhile and is acknowledged and dropped.
+    // The late reply arrives now and is acknowledged and dropped.
     if (lateReply) {
-        QTRY_VERIFY_WITH_TIMEOUT(host.stats().pcAcks >= 3, 3000);
+        host.access([](Ksv50Simulator &sim, qint64 now) { sim.releaseHeldReplies(now); });
+        QTRY_VERIFY_WITH_TIMEOUT(host.stats().pcAcks >= 3, 10000);
     }
-    const TCmdExecuteResult third = Execute<TDeviceCmd_31_S>(link.thread, true, 2000);
+    const TCmdExecuteResult third = Answered<TDeviceCmd_31_S>(link, true, 2000);
     QVERIFY(third.ExecuteSucc);
     QVERIFY(dynamic_cast<TDeviceCmd_31_R *>(third.ReturnCmd.get()));
 }
@@ -515,15 +614,14 @@ void TestCommThread::commandsExpireWithoutALink()
         QTRY_VERIFY(!link.thread.PortError().isEmpty());
         QVERIFY(link.thread.PortError().contains(dir.filePath("absent")));
     }
-    auto call = std::async(std::launch::async,
-                           [&] { return Execute<TDeviceCmd_31_S>(link.thread, true, timeOut); });
+    PendingCall call = Place<TDeviceCmd_31_S>(link, true, timeOut);
     // Still waiting when atLeast ticks have passed, over before `below`.
     QTRY_COMPARE(link.thread.CommandSlot().Snapshot().CacheState, ccsPlaced);
     ticks.Advance(uint32_t(atLeast));
-    QCOMPARE(call.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    QVERIFY(!call.Ended(100));
     ticks.Advance(uint32_t(below - atLeast));
-    QCOMPARE(call.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    const TCmdExecuteResult r = call.get();
+    QVERIFY(call.Ended(30000));
+    const TCmdExecuteResult r = call.Result();
     QVERIFY(r.ExecuteTimeOut);
     QVERIFY(!r.ExecuteSucc);
     QVERIFY(!r.ReturnCmd);
@@ -541,13 +639,13 @@ void TestCommThread::portVanishesAndIsReopened()
     QVERIFY(QFile::link(host.portName(), port));
     Link link(port);
     link.thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
 
     host.stop();
     // The name goes with the device: the pseudo terminal's number may soon belong
     // to another program.
     QVERIFY(QFile::remove(port));
-    QTRY_VERIFY_WITH_TIMEOUT(!link.thread.Connected(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.thread.Connected(), 10000);
     QTRY_VERIFY(!link.thread.PortError().isEmpty());
     // Absent: the thread retries at a bounded rate instead of spinning.
     const qint64 cpuBefore = ProcessCpuMs();
@@ -557,10 +655,10 @@ void TestCommThread::portVanishesAndIsReopened()
 
     QVERIFY(host.startPty());
     QVERIFY(QFile::link(host.portName(), port));
-    QTRY_VERIFY_WITH_TIMEOUT(link.thread.Connected(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.thread.Connected(), 10000);
     QVERIFY(link.thread.PortError().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 3000);
-    QVERIFY(Execute<TDeviceCmd_31_S>(link.thread, true).ExecuteSucc);
+    QTRY_VERIFY_WITH_TIMEOUT(link.linkedTo("KSV50"), 10000);
+    QVERIFY(Execute<TDeviceCmd_31_S>(link.thread, true, 20000).ExecuteSucc);
 }
 
 QTEST_GUILESS_MAIN(TestCommThread)

@@ -120,7 +120,7 @@ void TestMy485Comm::bytesFromBeforeTheOpenAreGone()
 {
     TestPty pty;
     pty.Write(QByteArray::fromHex("0B0B0B0202"));
-    QTest::qWait(20);
+    QTRY_COMPARE(pty.Unread(), 5); // on the line before the port opens
     TMy485Comm comm;
     comm.SetPortName(pty.Path());
     QVERIFY(comm.Open());

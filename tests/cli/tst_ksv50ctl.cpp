@@ -814,12 +814,13 @@ private slots:
                             "--out", path("early.txt")});
         QVERIFY(p.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(m_host->stats().traceRecordsSent >= 3, 10000);
-        QTest::qWait(300);
+        // Terminated once it has printed records.
+        QByteArray printed;
+        QTRY_VERIFY_WITH_TIMEOUT(!(printed += p.readAllStandardOutput()).isEmpty(), 10000);
         p.terminate();
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(!p.readAllStandardOutput().isEmpty());
         QVERIFY(readFile(path("early.txt")).startsWith("No.\tTime"));
         bool tracing = true;
         m_host->access([&](Ksv50Simulator &sim, qint64) { tracing = sim.tracing(); });

@@ -44,6 +44,7 @@ private slots:
     void exchange_data();
     void exchange();
     void replyTiming();
+    void heldReplyWaitsForItsRelease();
     void backOnTheBusAfterOffline();
     void frameInPieces();
     void interruptedFrameIsDropped();
@@ -120,6 +121,24 @@ void TestSimulatorCore::replyTiming()
     QCOMPARE(Split(sim.takeOutput(T0 + 4000)), QList<Item>{Ack()});
     QCOMPARE(Split(sim.takeOutput(T0 + 4050)).size(), 1);
     QCOMPARE(sim.nextEventMs(), qint64(-1));
+}
+
+void TestSimulatorCore::heldReplyWaitsForItsRelease()
+{
+    Ksv50Simulator sim;
+    sim.faults().heldReplies = 1;
+    sim.receive(DeviceTypeQuery(), T0);
+    QCOMPARE(Split(sim.takeOutput(T0 + 10000)), QList<Item>{Ack()});
+    QCOMPARE(sim.nextEventMs(), qint64(-1));
+    // Only the next reply was held: the second query is answered as usual.
+    sim.receive(DeviceTypeQuery(), T0 + 20000);
+    const QList<Item> second = Split(sim.takeOutput(T0 + 30000));
+    QCOMPARE(second.size(), 2);
+    QCOMPARE(sim.stats().repliesSent, 1);
+    sim.releaseHeldReplies(T0 + 40000);
+    QCOMPARE(Split(sim.takeOutput(T0 + 40000)), QList<Item>{second[1]});
+    QCOMPARE(sim.stats().repliesSent, 2);
+    QVERIFY(sim.takeOutput(T0 + 50000).isEmpty());
 }
 
 void TestSimulatorCore::backOnTheBusAfterOffline()

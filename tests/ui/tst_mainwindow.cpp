@@ -617,7 +617,7 @@ void TestMainWindow::viewLogTwiceShowsNewLinesOnly()
     auto w = linkedWindow(host);
     QStringList seen[2];
     for (QStringList &lines : seen) {
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(CommLog().Size() > 0, 10000); // the thread logged since
         onModal<TViewLogForm>([&lines](TViewLogForm *f) {
             lines = f->LogList()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             f->Btn_OK()->click();
