@@ -14,6 +14,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <csignal>
+#include <pthread.h>
+
 namespace {
 // Port, language and the code page of device texts from Config.xml.
 void loadSettings()
@@ -41,7 +44,16 @@ void waitForDevice(TRS485CommThread &thread, int waitSeconds)
     QObject::connect(
         &thread, &TRS485CommThread::WM_NewDevice, &loop,
         [&loop](const std::shared_ptr<TDeviceCmd_37_R> &) { loop.quit(); }, Qt::QueuedConnection);
+    // The bus thread starts with interrupts blocked, so that SIGINT and SIGTERM
+    // always reach this thread and never break a wait on the line.
+    sigset_t interrupts;
+    sigset_t previous;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
     thread.start();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     const TLinkState link = thread.LinkState();
     if (link.DeviceLinked && !link.DeviceType.isEmpty())
         return;

@@ -52,7 +52,7 @@ std::vector<std::unique_ptr<TDeviceCmd_C4_S>> packCardBatches(const TCardList &c
 // Writes the list; written counts the cards the device confirmed, also when
 // a failure or a stop request ends the write.
 void writeCardBatches(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
-                      const TCancelFlag *cancel, int &written)
+                      const TCancelFlag *cancel, int &written, int &unsure)
 {
     const auto requests = packCardBatches(cards);
     progress.StepProgress(-1);
@@ -62,6 +62,8 @@ void writeCardBatches(ICmdExecutor &executor, const TCardList &cards, TProgress 
                                     .arg(written)
                                     .arg(cards.Count()));
         TCmdExecuteResult result = executor.ExecuteCmd(*request);
+        // Unanswered, the command may still have reached the device.
+        unsure = result.ExecuteSucc ? 0 : request->CardCount();
         const auto *reply = result.ExecuteSucc
                                 ? dynamic_cast<const TDeviceCmd_Ret *>(result.ReturnCmd.get())
                                 : nullptr;
@@ -131,7 +133,8 @@ void DownloadCardList(ICmdExecutor &executor, const TCardList &cards, TProgress 
                       const TCancelFlag *cancel)
 {
     int written = 0;
-    writeCardBatches(executor, cards, progress, cancel, written);
+    int unsure = 0;
+    writeCardBatches(executor, cards, progress, cancel, written, unsure);
 }
 
 std::optional<TCardList> BackupCards(ICmdExecutor &executor, TProgress &progress, QString &MCardAdd,
@@ -156,10 +159,11 @@ static void replaceDeviceCards(ICmdExecutor &executor, const TCardList &cards, T
     ClearDeviceCards(executor);
     progress.StepProgress(3);
     int written = 0;
+    int unsure = 0;
     try {
-        writeCardBatches(executor, cards, progress, cancel, written);
+        writeCardBatches(executor, cards, progress, cancel, written, unsure);
     } catch (const std::exception &) {
-        throw TCardsIncompleteError(std::current_exception(), written, int(cards.Count()));
+        throw TCardsIncompleteError(std::current_exception(), written, int(cards.Count()), unsure);
     }
 }
 

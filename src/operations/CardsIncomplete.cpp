@@ -4,8 +4,9 @@
 
 #include <QDir>
 
-TCardsIncompleteError::TCardsIncompleteError(std::exception_ptr cause, int written, int total)
-    : m_cause(std::move(cause)), m_written(written), m_total(total)
+TCardsIncompleteError::TCardsIncompleteError(std::exception_ptr cause, int written, int total,
+                                             int unsure)
+    : m_cause(std::move(cause)), m_written(written), m_total(total), m_unsure(unsure)
 {
 }
 
@@ -40,6 +41,10 @@ QString TCardsIncompleteError::text() const
                             "only %1 of the %2 cards were written again.")
                  .arg(m_written)
                  .arg(m_total);
+    if (m_unsure > 0)
+        lines << QStringLiteral("The %1 cards of the last command may have been written too: "
+                                "it went out but its answer never came.")
+                     .arg(m_unsure);
     if (!m_backupFile.isEmpty())
         lines << QStringLiteral("Its previous cards were saved to %1.")
                      .arg(QDir::toNativeSeparators(m_backupFile));

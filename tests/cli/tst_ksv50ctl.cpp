@@ -774,10 +774,17 @@ private slots:
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         const int batches = m_host->stats().executed.value(0xC4);
         QVERIFY(batches >= 2 && batches < 67);
-        QVERIFY2(
-            err.contains(QString("only %1 of the 1000 cards were written").arg(batches * 15)) &&
-                err.contains("incomplete") && err.contains(file + " again"),
-            qPrintable(err));
+        // Every card on the device is accounted for: written, or (when the
+        // last batch's answer was lost on a loaded machine) named as unsure.
+        const bool exact =
+            err.contains(QString("only %1 of the 1000 cards were written").arg(batches * 15));
+        const bool lastUnsure =
+            err.contains(
+                QString("only %1 of the 1000 cards were written").arg(batches * 15 - 15)) &&
+            err.contains("The 15 cards of the last command may have been written too");
+        QVERIFY2((exact || lastUnsure) && err.contains("incomplete") &&
+                     err.contains(file + " again"),
+                 qPrintable(err));
         const SimState after = m_host->state();
         QCOMPARE(after.cardCount(), batches * 15);
         QVERIFY(after.findCard(7000) < 0);

@@ -15,7 +15,9 @@ QString errorOf(const std::function<void()> &fn)
     try {
         fn();
     } catch (const TCardsIncompleteError &e) {
-        return QStringLiteral("incomplete %1/%2: ").arg(e.Written()).arg(e.Total()) +
+        const QString unsure =
+            e.Unsure() ? QStringLiteral(" (%1 unsure)").arg(e.Unsure()) : QString();
+        return QStringLiteral("incomplete %1/%2%3: ").arg(e.Written()).arg(e.Total()).arg(unsure) +
                errorOf([&] { std::rethrow_exception(e.Cause()); });
     } catch (const KeyedError &e) {
         return e.key() + e.suffix();
@@ -299,8 +301,9 @@ private slots:
         QTest::newRow("clear wrong class")
             << 1 << int(Outcome::WrongReply) << QByteArray() << "APP_ClearAccessDataFail" << 2;
         // After the clear every failure says how many cards the device holds.
+        // An unanswered batch may have reached the device all the same.
         QTest::newRow("batch timed out") << 2 << int(Outcome::TimeOut) << QByteArray()
-                                         << "incomplete 0/16: APP_DownloadFail" << 3;
+                                         << "incomplete 0/16 (15 unsure): APP_DownloadFail" << 3;
         QTest::newRow("batch undecodable") << 3 << int(Outcome::NoReplyObject) << QByteArray()
                                            << "incomplete 15/16: APP_DownloadFail" << 4;
         QTest::newRow("batch answered 0")
@@ -373,16 +376,19 @@ private slots:
         } catch (TCardsIncompleteError &e) {
             QVERIFY(!e.Stopped());
             QStringList lines = e.text().split('\n');
-            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.size(), 4);
             QCOMPARE(lines.at(0), e.CauseText());
             QVERIFY2(lines.at(1).contains("only 15 of the 40 cards"), qPrintable(lines.at(1)));
-            QVERIFY(lines.at(2).contains("restored from the card file again"));
+            // The unanswered second batch may be on the device too.
+            QVERIFY2(lines.at(2).contains("The 15 cards of the last command may have been"),
+                     qPrintable(lines.at(2)));
+            QVERIFY(lines.at(3).contains("restored from the card file again"));
             e.SetSourceFile("/cards/all.acd");
             e.SetBackupFile("/cards/before.acd");
             lines = e.text().split('\n');
-            QCOMPARE(lines.size(), 4);
-            QVERIFY(lines.at(2).contains("/cards/before.acd"));
-            QVERIFY(lines.at(3).contains("restored from /cards/all.acd again"));
+            QCOMPARE(lines.size(), 5);
+            QVERIFY(lines.at(3).contains("/cards/before.acd"));
+            QVERIFY(lines.at(4).contains("restored from /cards/all.acd again"));
         }
     }
 
