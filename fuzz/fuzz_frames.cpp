@@ -34,18 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    // Successive reads over the stream, as the communication thread does.
+    // Successive reads over the stream, as the communication thread does; one
+    // reader, reset between reads.
+    TFrameReader reader;
     qsizetype pos = 0;
     while (pos < input.size()) {
-        const TReadFrameResult r = ReadFrame(QByteArrayView(input).sliced(pos));
-        if (r.Consumed <= 0 || r.Frame.size() > r.Raw.size())
+        const qsizetype taken = reader.Push(QByteArrayView(input).sliced(pos));
+        const QByteArray &frame = reader.Frame();
+        // The raw log holds exactly the bytes taken.
+        if (taken <= 0 || reader.Raw() != QByteArrayView(input).sliced(pos, taken) ||
+            frame.size() > reader.Raw().size())
             abort();
-        pos += r.Consumed;
+        pos += taken;
         // A completed frame always passes the caller's final validation.
-        if (r.Completed && (!CheckFrame(r.Frame) || r.Frame.back() != ETX))
+        if (reader.Completed() && (!CheckFrame(frame) || frame.back() != ETX))
             abort();
-        if (!r.Frame.isEmpty() && CheckFrame(r.Frame))
-            ParseFrame(r.Frame);
+        if (!frame.isEmpty() && CheckFrame(frame))
+            ParseFrame(frame);
+        reader.Reset();
     }
     if (input.isEmpty())
         return 0;

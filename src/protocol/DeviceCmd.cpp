@@ -1,5 +1,6 @@
 #include "protocol/DeviceCmd.h"
 
+#include <algorithm>
 #include <string>
 
 TBaseDeviceCmd::TBaseDeviceCmd(std::type_index ownClass)
@@ -52,30 +53,42 @@ QString TDeviceCmdManager::CmdKey(const QString &aTransType, quint8 aCode)
 void TDeviceCmdManager::AddCmdClass(const QString &aTransType, quint8 aCode,
                                     const TDeviceCmdClass &aCmdClass)
 {
+    const int index = int(FCmdClassList.size());
     FCmdClassList.push_back({CmdKey(aTransType, aCode), aCmdClass});
+    // Characters 2 and 3 of the key are the code in hex.
+    bool ok = false;
+    const uint code = FCmdClassList.back().Key.mid(1, 2).toUInt(&ok, 16);
+    FCodeOfClass.emplace(aCmdClass.Type, ok ? quint8(code) : 0); // the first entry stays
+    auto byType = std::find_if(FByTransType.begin(), FByTransType.end(),
+                               [&](const TTransTypeIndex &t) { return t.TransType == aTransType; });
+    if (byType == FByTransType.end()) {
+        byType = FByTransType.insert(FByTransType.end(), {aTransType, {}});
+        byType->FirstOfCode.fill(-1);
+    }
+    if (byType->FirstOfCode[aCode] < 0)
+        byType->FirstOfCode[aCode] = index;
 }
 
-std::optional<TDeviceCmdClass> TDeviceCmdManager::GetCmdClass(const QString &aTransType,
+std::optional<TDeviceCmdClass> TDeviceCmdManager::GetCmdClass(QAnyStringView aTransType,
                                                               quint8 aCode) const
 {
-    const QString key = CmdKey(aTransType, aCode);
-    for (const TCmdClassEntry &e : FCmdClassList)
-        if (e.Key == key)
-            return e.CmdClass;
+    // Keys are the transfer type and always two hex digits, so equal keys
+    // mean an equal transfer type and code.
+    for (const TTransTypeIndex &t : FByTransType) {
+        if (QAnyStringView::equal(t.TransType, aTransType)) {
+            const int index = t.FirstOfCode[aCode];
+            if (index < 0)
+                return std::nullopt;
+            return FCmdClassList[size_t(index)].CmdClass;
+        }
+    }
     return std::nullopt;
 }
 
 quint8 TDeviceCmdManager::GetCmdClassCode(std::type_index aClass) const
 {
-    for (const TCmdClassEntry &e : FCmdClassList) {
-        if (e.CmdClass.Type == aClass) {
-            // Characters 2 and 3 of the key are the code in hex.
-            bool ok = false;
-            const uint code = e.Key.mid(1, 2).toUInt(&ok, 16);
-            return ok ? quint8(code) : 0;
-        }
-    }
-    return 0;
+    const auto found = FCodeOfClass.find(aClass);
+    return found == FCodeOfClass.end() ? 0 : found->second;
 }
 
 const TDeviceCmdManager &GetCmdManager()

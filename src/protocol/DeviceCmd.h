@@ -1,14 +1,17 @@
 #pragma once
 #include "protocol/Encoding.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 // Base of every command object. A request fills CmdData from its own fields
@@ -102,7 +105,7 @@ public:
         AddCmdClass(aTransType, aCode, CmdClassOf<T>());
     }
     // The class of the first entry whose key matches, or nothing.
-    std::optional<TDeviceCmdClass> GetCmdClass(const QString &aTransType, quint8 aCode) const;
+    std::optional<TDeviceCmdClass> GetCmdClass(QAnyStringView aTransType, quint8 aCode) const;
     // The code of the first entry of that class; 0 for an unregistered class.
     quint8 GetCmdClassCode(std::type_index aClass) const;
     template <class T> quint8 GetCmdClassCode() const { return GetCmdClassCode(typeid(T)); }
@@ -113,6 +116,15 @@ public:
 
 private:
     std::vector<TCmdClassEntry> FCmdClassList;
+    // Every command object asks for its code when it is created, and every
+    // received frame for its class: both answers are kept as entries are
+    // added, so neither lookup walks the list or builds a key.
+    std::unordered_map<std::type_index, quint8> FCodeOfClass; // first entry of each class
+    struct TTransTypeIndex {
+        QString TransType;
+        std::array<int, 256> FirstOfCode; // index into FCmdClassList; -1: none
+    };
+    std::vector<TTransTypeIndex> FByTransType;
 };
 
 // Registers every command class of the system, in protocol order.

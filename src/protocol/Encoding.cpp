@@ -1,20 +1,21 @@
 #include "protocol/Encoding.h"
 
+#include <algorithm>
+#include <limits>
+
 QByteArray IntToDigitPairs(qint64 n, int w)
 {
     if (w < 0)
         throw EncodeError("negative field width");
-    const QByteArray digits = QByteArray::number(n).rightJustified(2 * w, '0');
-    if (n < 0 || digits.size() > 2 * w)
+    // Pairs of decimal digits from the last byte on; whatever is left over
+    // does not fit (a width of 0 holds not even the digit 0).
+    QByteArray out(w, '0');
+    qint64 rest = n;
+    for (qsizetype i = w - 1; i >= 0 && rest > 0; --i, rest /= 100)
+        out[i] = char(0x30 + 16 * (rest % 100 / 10) + rest % 10);
+    if (n < 0 || rest > 0 || w == 0)
         throw EncodeError("value " + std::to_string(n) + " does not fit " + std::to_string(w) +
                           " digit-pair bytes");
-    QByteArray out;
-    out.reserve(w);
-    for (int i = 0; i < w; ++i) {
-        const int tens = digits.at(2 * i) - '0';
-        const int units = digits.at(2 * i + 1) - '0';
-        out.append(char(0x30 + 16 * tens + units));
-    }
     return out;
 }
 
@@ -33,14 +34,17 @@ QByteArray DigitPairsToDigits(const QByteArray &s)
 
 int DigitPairsToInt(const QByteArray &s)
 {
-    const QByteArray digits = DigitPairsToDigits(s);
-    bool ok = !digits.isEmpty();
-    for (char c : digits)
-        ok = ok && c >= '0' && c <= '9';
-    const int value = ok ? digits.toInt(&ok) : 0;
+    // The value of DigitPairsToDigits(s) as a decimal number, without the text.
+    bool ok = !s.isEmpty();
+    qint64 value = 0;
+    for (qsizetype i = 0; ok && i < s.size(); ++i) {
+        const quint8 v = quint8(quint8(s.at(i)) - 0x30);
+        value = value * 100 + 10 * (v >> 4) + (v & 0x0F);
+        ok = (v >> 4) <= 9 && (v & 0x0F) <= 9 && value <= std::numeric_limits<int>::max();
+    }
     if (!ok)
-        throw DecodeError("not a digit-pair number: " + digits.toStdString());
-    return value;
+        throw DecodeError("not a digit-pair number: " + DigitPairsToDigits(s).toStdString());
+    return int(value);
 }
 
 QByteArray IntToZeroAnsi(qint64 n, int w)
@@ -60,8 +64,34 @@ QString StrToHexText(const QByteArray &s)
     return QString::fromLatin1(s.toHex().toUpper());
 }
 
+namespace {
+
+// The code pages the program picks for its languages. Each reads the bytes
+// 0x00 to 0x7F as ASCII.
+bool AsciiBased(int cp)
+{
+    switch (cp) {
+    case 936:
+    case 950:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1254:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString AnsiToStr(const QByteArray &s)
 {
+    // Most device texts are plain ASCII: they need no converter, which would
+    // otherwise be opened for every reply decoded.
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return quint8(c) < 0x80; });
+    if (ascii && AsciiBased(CurrentCodePage()))
+        return QString::fromLatin1(s);
     return DecodeCodePage(s);
 }
 

@@ -81,16 +81,22 @@ quint8 FrameChecksum(QByteArrayView s)
 
 QByteArray UnstuffFrame(const QByteArray &s, char marker)
 {
-    QByteArray w = s;
+    // The walk reads the checksum position (second-to-last byte) with the
+    // corrections made so far, as if they had been written into the frame.
+    const qsizetype n = s.size();
+    const qsizetype checksumAt = n - 2;
+    quint8 correction = 0;
+    auto at = [&](qsizetype i) {
+        return i == checksumAt ? char(quint8(s.at(i)) - correction) : s.at(i);
+    };
     QByteArray out;
-    out.reserve(w.size());
-    const qsizetype n = w.size();
+    out.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
-        out.append(w.at(i));
-        if (w.at(i) == marker && i + 1 < n && w.at(i + 1) == marker) {
+        const char c = at(i);
+        out.append(c);
+        if (c == marker && i + 1 < n && at(i + 1) == marker) {
             ++i;
-            if (n >= 2)
-                w[n - 2] = char(quint8(w.at(n - 2)) - quint8(marker));
+            correction = quint8(correction + quint8(marker));
         }
     }
     return out;
@@ -303,9 +309,24 @@ qsizetype TFrameReader::Push(QByteArrayView bytes)
     return taken;
 }
 
+// Keeps the storage of the raw log, so that a reader used for read after
+// read allocates only while its log grows to the longest read so far. A
+// caller holding a copy of Raw() or Frame() keeps its own bytes: the shared
+// buffer is left to it.
 void TFrameReader::Reset()
 {
-    *this = TFrameReader();
+    FDone.clear();
+    FRaw.resize(0);
+    FFinished = false;
+    FCompleted = false;
+    FCount = 0;
+    FRawSum = 0;
+    FLast = 0;
+    FBeforeLast = 0;
+    FRawLength = -1;
+    for (TCollapse &state : FStates)
+        state = TCollapse();
+    FAt = 0;
 }
 
 TReadFrameResult ReadFrame(QByteArrayView input)

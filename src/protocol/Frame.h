@@ -56,6 +56,7 @@ public:
     // Feeds bytes until the read is over; returns how many were taken. The
     // rest belongs to the next read.
     qsizetype Push(QByteArrayView bytes);
+    // Starts the next read, keeping the storage of the raw log.
     void Reset();
 
     bool Finished() const { return FFinished; }
@@ -96,6 +97,7 @@ private:
 
     QByteArray FRaw;  // the frame as received, or the stray byte
     QByteArray FDone; // the completed frame
+    // Reset() sets each of the following back to its initial value.
     bool FFinished = false;
     bool FCompleted = false;
     int FCount = 0;         // frame bytes taken

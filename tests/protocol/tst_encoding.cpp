@@ -159,6 +159,27 @@ private slots:
         SetCurrentCodePage(DefaultCodePage);
     }
 
+    // Plain ASCII, which skips the converter, reads as the code page reads it.
+    void asciiReadsAsTheCodePage_data()
+    {
+        QTest::addColumn<int>("codePage");
+        for (int cp : {1252, 1250, 1251, 1254, 936, 950})
+            QTest::newRow(qPrintable(QString::number(cp))) << cp;
+    }
+    void asciiReadsAsTheCodePage()
+    {
+        QFETCH(int, codePage);
+        QByteArray ascii;
+        for (int b = 0; b < 0x80; ++b)
+            ascii.append(char(b));
+        QVERIFY(SetCurrentCodePage(codePage));
+        const QString read = AnsiToStr(ascii);
+        const QString mixed = AnsiToStr("KSV50 \xA9");
+        SetCurrentCodePage(DefaultCodePage);
+        QCOMPARE(read, DecodeCodePage(ascii, codePage));
+        QCOMPARE(mixed, DecodeCodePage("KSV50 \xA9", codePage));
+    }
+
     void fieldDigits_data()
     {
         QTest::addColumn<int>("value");
