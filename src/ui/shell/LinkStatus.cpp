@@ -88,11 +88,11 @@ void TLinkStatus::updatePortTip(const TLinkSnapshot &snapshot)
 }
 
 // A panel shows its lost picture and starts blinking.
-void TLinkStatus::showLost(int panel, int picture, const QString &text, QTimer *blink)
+void TLinkStatus::showLost(int panel, int picture, const QString &text, QTimer *blinkTimer)
 {
     m_panels[panel]->SetImageIndex(picture);
     m_panels[panel]->SetText(text);
-    blink->start();
+    blinkTimer->start();
 }
 
 void TLinkStatus::RS485MonTimerTimer()
@@ -132,24 +132,20 @@ void TLinkStatus::RS485MonTimerTimer()
     emit DeviceInfoLost();
 }
 
+// One blink step of a lost panel: its picture and word, then nothing.
+void TLinkStatus::blink(int panel, int picture, const QString &text)
+{
+    const bool shown = m_panels[panel]->ImageIndex() != kNoImage;
+    m_panels[panel]->SetImageIndex(shown ? kNoImage : picture);
+    m_panels[panel]->SetText(shown ? QString() : text);
+}
+
 void TLinkStatus::ComUnlinkTimerTimer()
 {
-    if (m_panels[0]->ImageIndex() == kNoImage) {
-        m_panels[0]->SetImageIndex(PicPortClosed);
-        m_panels[0]->SetText(comText());
-    } else {
-        m_panels[0]->SetImageIndex(kNoImage);
-        m_panels[0]->SetText(QString());
-    }
+    blink(0, PicPortClosed, comText());
 }
 
 void TLinkStatus::DevUnlinkTimerTimer()
 {
-    if (m_panels[1]->ImageIndex() == kNoImage) {
-        m_panels[1]->SetImageIndex(PicDeviceUnlinked);
-        m_panels[1]->SetText(devText());
-    } else {
-        m_panels[1]->SetImageIndex(kNoImage);
-        m_panels[1]->SetText(QString());
-    }
+    blink(1, PicDeviceUnlinked, devText());
 }

@@ -55,7 +55,8 @@ signals:
 private:
     QTimer *addTimer(const char *name, int intervalMs, void (TLinkStatus::*handler)());
     void updatePortTip(const TLinkSnapshot &snapshot);
-    void showLost(int panel, int picture, const QString &text, QTimer *blink);
+    void showLost(int panel, int picture, const QString &text, QTimer *blinkTimer);
+    void blink(int panel, int picture, const QString &text);
 
     TSource m_source;
     TStatusPanel *m_panels[3] = {};
