@@ -3,19 +3,29 @@
 #include <algorithm>
 #include <limits>
 
-QByteArray IntToDigitPairs(qint64 n, int w)
+void AppendDigitPairs(QByteArray &out, qint64 n, int w)
 {
     if (w < 0)
         throw EncodeError("negative field width");
-    // Pairs of decimal digits from the last byte on; whatever is left over
-    // does not fit (a width of 0 holds not even the digit 0).
-    QByteArray out(w, '0');
+    // A width of 0 holds not even the digit 0.
     qint64 rest = n;
-    for (qsizetype i = w - 1; i >= 0 && rest > 0; --i, rest /= 100)
-        out[i] = char(0x30 + 16 * (rest % 100 / 10) + rest % 10);
+    for (int i = 0; i < w && rest > 0; ++i)
+        rest /= 100;
     if (n < 0 || rest > 0 || w == 0)
         throw EncodeError("value " + std::to_string(n) + " does not fit " + std::to_string(w) +
                           " digit-pair bytes");
+    // Pairs of decimal digits from the last byte on.
+    out.resize(out.size() + w);
+    char *const field = out.data() + out.size() - w;
+    rest = n;
+    for (int i = w - 1; i >= 0; --i, rest /= 100)
+        field[i] = char(0x30 + 16 * (rest % 100 / 10) + rest % 10);
+}
+
+QByteArray IntToDigitPairs(qint64 n, int w)
+{
+    QByteArray out;
+    AppendDigitPairs(out, n, w);
     return out;
 }
 

@@ -38,6 +38,8 @@ inline int DigitValue(char b)
 // byte 0x30 + 16 * tens + units; w bytes. Throws EncodeError when n is negative
 // or has more than 2w digits.
 QByteArray IntToDigitPairs(qint64 n, int w);
+// The same bytes appended to out (left as it was when it throws).
+void AppendDigitPairs(QByteArray &out, qint64 n, int w);
 // Each byte b as the two uppercase hex digits of (b - 0x30) mod 256, joined.
 // For valid digit-pair bytes this is the decimal text they carry.
 QByteArray DigitPairsToDigits(const QByteArray &s);
