@@ -32,7 +32,9 @@ const std::vector<quint8> &ReplyCodes()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The fuzzer's own buffer, not a copy of it.
+    const QByteArray input =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
 
     // Successive reads over the stream, as the communication thread does; one
     // reader, reset between reads.

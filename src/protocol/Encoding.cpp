@@ -29,7 +29,7 @@ QByteArray IntToDigitPairs(qint64 n, int w)
     return out;
 }
 
-QByteArray DigitPairsToDigits(const QByteArray &s)
+QByteArray DigitPairsToDigits(QByteArrayView s)
 {
     static const char hex[] = "0123456789ABCDEF";
     QByteArray out;
@@ -42,7 +42,7 @@ QByteArray DigitPairsToDigits(const QByteArray &s)
     return out;
 }
 
-int DigitPairsToInt(const QByteArray &s)
+int DigitPairsToInt(QByteArrayView s)
 {
     // The value of DigitPairsToDigits(s) as a decimal number, without the text.
     bool ok = !s.isEmpty();
@@ -95,14 +95,14 @@ bool AsciiBased(int cp)
 
 } // namespace
 
-QString AnsiToStr(const QByteArray &s)
+QString AnsiToStr(QByteArrayView s)
 {
     // Most device texts are plain ASCII: they need no converter, which would
     // otherwise be opened for every reply decoded.
     const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return quint8(c) < 0x80; });
     if (ascii && AsciiBased(CurrentCodePage()))
         return QString::fromLatin1(s);
-    return DecodeCodePage(s);
+    return DecodeCodePage(s.toByteArray());
 }
 
 QByteArray StrToAnsi(const QString &s)
