@@ -33,7 +33,7 @@ void TDeviceCmd_83_R::DoParse()
 {
     TBaseDeviceCmd::DoParse();
     ParamVer = DataChar(1);
-    StartPos = DigitPairsToInt(DataBytes(2, 2));
+    StartPos = DigitPairsToInt(DataView(2, 2));
     const int count = DigitValue(DataChar(4));
     FList.clear();
     for (int k = 0; k < count; ++k) {
@@ -53,7 +53,7 @@ void TDeviceCmd_84_R::DoParse()
 {
     TBaseDeviceCmd::DoParse();
     ParamVer = DataChar(1);
-    TableCount = DigitPairsToInt(DataBytes(2, 2));
+    TableCount = DigitPairsToInt(DataView(2, 2));
 }
 
 void TDeviceCmd_85_S::DoPacking()

@@ -8,7 +8,7 @@ QByteArray VersionOnly(char paramVer)
 }
 
 // A master card that reads as the empty slot is shown as "00000000".
-QString MasterCard(const QByteArray &bytes)
+QString MasterCard(QByteArrayView bytes)
 {
     const QString cardNo = BytesToCardNo(bytes);
     return cardNo == EmptyCardNo ? QStringLiteral("00000000") : cardNo;
@@ -34,9 +34,9 @@ void TDeviceCmd_C0_R::DoParse()
     RequireDataLength(12);
     ParamVer = DataChar(1);
     HavAccess = DataChar(2) == '1';
-    CardCount = DigitPairsToInt(DataBytes(3, 2));
-    MCard_Add = MasterCard(DataBytes(5, 4));
-    MCard_Del = MasterCard(DataBytes(9, 4));
+    CardCount = DigitPairsToInt(DataView(3, 2));
+    MCard_Add = MasterCard(DataView(5, 4));
+    MCard_Del = MasterCard(DataView(9, 4));
 }
 
 void TDeviceCmd_C1_S::DoPacking()
@@ -65,10 +65,10 @@ void TDeviceCmd_C1_R::DoParse()
 
     for (int i = 0; i < records; ++i) {
         const int pos = 4 + RecordSize * i;
-        const QByteArray userCode = DataBytes(pos + 4, 2);
+        const QByteArrayView userCode = DataView(pos + 4, 2);
         if (userCode == "\xFF\xFF" || userCode == "\xFF\xFE")
             continue;
-        const QString cardNo = BytesToCardNo(DataBytes(pos, 4));
+        const QString cardNo = BytesToCardNo(DataView(pos, 4));
         if (cardNo == EmptyCardNo)
             continue;
         CardNos[CardCount] = cardNo;
@@ -147,7 +147,7 @@ void TDeviceCmd_C8_R::DoParse()
     TBaseDeviceCmd::DoParse();
     RequireDataLength(5);
     ParamVer = DataChar(1);
-    const QString cardNo = BytesToCardNo(DataBytes(2, 4));
+    const QString cardNo = BytesToCardNo(DataView(2, 4));
     CardNo = cardNo == EmptyCardNo ? QString() : cardNo;
 }
 

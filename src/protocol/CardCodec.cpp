@@ -28,7 +28,7 @@ QByteArray CardNoToBytes(const QString &cardNo)
     return IntToDigitPairs(cardNo.toLongLong(), 4);
 }
 
-QString BytesToCardNo(const QByteArray &bytes)
+QString BytesToCardNo(QByteArrayView bytes)
 {
     if (bytes.size() != 4)
         throw DecodeError("a card number takes 4 bytes");
@@ -48,7 +48,7 @@ QByteArray UserCodeToBytes(const QString &userCode)
     return out;
 }
 
-QString BytesToUserCode(const QByteArray &bytes)
+QString BytesToUserCode(QByteArrayView bytes)
 {
     if (bytes.size() != 2)
         throw DecodeError("a user code takes 2 bytes");

@@ -1,6 +1,7 @@
 #pragma once
 // Card numbers and user codes as the access-card commands carry them.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The device's mark of an empty card slot (0xFFFFFF); never a valid card.
@@ -16,7 +17,7 @@ QByteArray CardNoToBytes(const QString &cardNo);
 // 4 bytes back to the 8-character card number text: each byte minus 0x30
 // (mod 256) as two uppercase hex digits. Throws DecodeError unless given
 // exactly 4 bytes.
-QString BytesToCardNo(const QByteArray &bytes);
+QString BytesToCardNo(QByteArrayView bytes);
 
 // A user code "00" to "32" as the 16-bit word the device uses, high byte
 // first, each byte + 0x30: 0 travels as 0x0099, 32 as 0x0000. Throws
@@ -25,4 +26,4 @@ QByteArray UserCodeToBytes(const QString &userCode);
 // 2 bytes back to the user code text, at least 2 digits: word 0 -> "32",
 // word 0x99 -> "00", any other word as it is. Throws DecodeError unless
 // given exactly 2 bytes.
-QString BytesToUserCode(const QByteArray &bytes);
+QString BytesToUserCode(QByteArrayView bytes);

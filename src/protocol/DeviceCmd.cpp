@@ -25,10 +25,15 @@ quint8 TBaseDeviceCmd::DataByte(int pos) const
 
 QByteArray TBaseDeviceCmd::DataBytes(int pos, int count) const
 {
+    return DataView(pos, count).toByteArray();
+}
+
+QByteArrayView TBaseDeviceCmd::DataView(int pos, int count) const
+{
     if (pos < 1 || count < 0)
         throw DecodeError("bad data range");
     RequireDataLength(pos - 1 + count);
-    return CmdData.mid(pos - 1, count);
+    return QByteArrayView(CmdData).sliced(pos - 1, count);
 }
 
 QByteArray TBaseDeviceCmd::DataFrom(int pos) const

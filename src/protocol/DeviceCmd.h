@@ -59,6 +59,8 @@ protected:
     quint8 DataByte(int pos) const;
     char DataChar(int pos) const { return char(DataByte(pos)); }
     QByteArray DataBytes(int pos, int count) const;
+    // The same bytes without a copy, for a field decoded on the spot.
+    QByteArrayView DataView(int pos, int count) const;
     // All bytes from pos on (empty when the data ends before pos).
     QByteArray DataFrom(int pos) const;
     void RequireDataLength(int count) const;

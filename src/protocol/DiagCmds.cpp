@@ -111,8 +111,8 @@ void TDeviceCmd_97_R::DoParse()
     RequireDataLength(6);
     ParamVer = DataChar(1);
     DAddr = DigitValue(DataChar(2));
-    const QByteArray raw = DataBytes(3, 4);
-    if (raw == QByteArray(4, char(0x80))) {
+    const QByteArrayView raw = DataView(3, 4);
+    if (raw == QByteArrayView("\x80\x80\x80\x80")) {
         Online = false;
         return;
     }

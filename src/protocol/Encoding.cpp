@@ -3,23 +3,33 @@
 #include <algorithm>
 #include <limits>
 
-QByteArray IntToDigitPairs(qint64 n, int w)
+void AppendDigitPairs(QByteArray &out, qint64 n, int w)
 {
     if (w < 0)
         throw EncodeError("negative field width");
-    // Pairs of decimal digits from the last byte on; whatever is left over
-    // does not fit (a width of 0 holds not even the digit 0).
-    QByteArray out(w, '0');
+    // A width of 0 holds not even the digit 0.
     qint64 rest = n;
-    for (qsizetype i = w - 1; i >= 0 && rest > 0; --i, rest /= 100)
-        out[i] = char(0x30 + 16 * (rest % 100 / 10) + rest % 10);
+    for (int i = 0; i < w && rest > 0; ++i)
+        rest /= 100;
     if (n < 0 || rest > 0 || w == 0)
         throw EncodeError("value " + std::to_string(n) + " does not fit " + std::to_string(w) +
                           " digit-pair bytes");
+    // Pairs of decimal digits from the last byte on.
+    out.resize(out.size() + w);
+    char *const field = out.data() + out.size() - w;
+    rest = n;
+    for (int i = w - 1; i >= 0; --i, rest /= 100)
+        field[i] = char(0x30 + 16 * (rest % 100 / 10) + rest % 10);
+}
+
+QByteArray IntToDigitPairs(qint64 n, int w)
+{
+    QByteArray out;
+    AppendDigitPairs(out, n, w);
     return out;
 }
 
-QByteArray DigitPairsToDigits(const QByteArray &s)
+QByteArray DigitPairsToDigits(QByteArrayView s)
 {
     static const char hex[] = "0123456789ABCDEF";
     QByteArray out;
@@ -32,7 +42,7 @@ QByteArray DigitPairsToDigits(const QByteArray &s)
     return out;
 }
 
-int DigitPairsToInt(const QByteArray &s)
+int DigitPairsToInt(QByteArrayView s)
 {
     // The value of DigitPairsToDigits(s) as a decimal number, without the text.
     bool ok = !s.isEmpty();
@@ -85,14 +95,14 @@ bool AsciiBased(int cp)
 
 } // namespace
 
-QString AnsiToStr(const QByteArray &s)
+QString AnsiToStr(QByteArrayView s)
 {
     // Most device texts are plain ASCII: they need no converter, which would
     // otherwise be opened for every reply decoded.
     const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return quint8(c) < 0x80; });
     if (ascii && AsciiBased(CurrentCodePage()))
         return QString::fromLatin1(s);
-    return DecodeCodePage(s);
+    return DecodeCodePage(s.toByteArray());
 }
 
 QByteArray StrToAnsi(const QString &s)

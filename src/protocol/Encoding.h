@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include "util/CodePage.h"
@@ -38,12 +39,14 @@ inline int DigitValue(char b)
 // byte 0x30 + 16 * tens + units; w bytes. Throws EncodeError when n is negative
 // or has more than 2w digits.
 QByteArray IntToDigitPairs(qint64 n, int w);
+// The same bytes appended to out (left as it was when it throws).
+void AppendDigitPairs(QByteArray &out, qint64 n, int w);
 // Each byte b as the two uppercase hex digits of (b - 0x30) mod 256, joined.
 // For valid digit-pair bytes this is the decimal text they carry.
-QByteArray DigitPairsToDigits(const QByteArray &s);
+QByteArray DigitPairsToDigits(QByteArrayView s);
 // DigitPairsToDigits read as a decimal number. Throws DecodeError when the
 // text is empty, not decimal, or does not fit 32 bits.
-int DigitPairsToInt(const QByteArray &s);
+int DigitPairsToInt(QByteArrayView s);
 
 // Decimal text of n, left-padded with "0" to at least w characters.
 QString IntToZeroStr(qint64 n, int w);
@@ -53,7 +56,7 @@ QString StrToHexText(const QByteArray &s);
 
 // Texts travel as 8-bit text in the current code page (util/CodePage.h).
 // A byte the code page does not define reads as U+FFFD.
-QString AnsiToStr(const QByteArray &s);
+QString AnsiToStr(QByteArrayView s);
 // Throws CodePageError (a TextError) naming a character the code page cannot carry.
 QByteArray StrToAnsi(const QString &s);
 // Removes leading and trailing spaces and control characters (<= 0x20).

@@ -171,6 +171,13 @@ void TFrameReader::TCollapse::PushToEtxStage(quint8 b)
 
 void TFrameReader::TCollapse::Push(quint8 b)
 {
+    if (b != quint8(STX) && b != quint8(ETX)) {
+        // Most bytes: nothing to pair, and no marker left open.
+        StxOpen = false;
+        EtxOpen = false;
+        Keep(b);
+        return;
+    }
     if (StxOpen && b == quint8(STX)) {
         StxOpen = false;
         ++StxPairs;
@@ -225,13 +232,12 @@ bool TFrameReader::ReceivedChecksumHolds() const
 }
 
 // What IsFrameBroken decides once the frame has not completed: a length
-// field that is none or above 255, or as many collapsed bytes as the frame
-// needs, or more (with as many, it does not end in ETX or has failed
-// CompleteFrame).
+// field that is none or above 255 (FBrokenAt 0), or as many collapsed bytes
+// as the frame needs, or more (with as many, it does not end in ETX or has
+// failed CompleteFrame).
 bool TFrameReader::Broken() const
 {
-    return FCount >= 7 &&
-           (FRawLength < 0 || FRawLength > 255 || Collapse(0).Count >= FRawLength + 6);
+    return FCount >= 7 && Collapse(0).Count >= FBrokenAt;
 }
 
 // One byte of the read: what CompleteFrame and IsFrameBroken decide on the
@@ -239,21 +245,25 @@ bool TFrameReader::Broken() const
 // frame per byte.
 TFrameReader::TStep TFrameReader::Take(quint8 b)
 {
-    if (FCount == 0 && b != quint8(STX)) {
-        // A frame begins with STX; a stray byte stays only in the raw log.
+    const int n = FCount + 1;
+    if (n <= 4) {
+        if (n == 1 && b != quint8(STX)) {
+            // A frame begins with STX; a stray byte stays only in the raw log.
+            FFinished = true;
+            return TStep::Over;
+        }
+        if (n == 4) {
+            const int length = DigitPairLength(FLast, b);
+            FBrokenAt = length >= 0 && length <= 255 ? length + 6 : 0;
+        }
+    } else if (n > MaxFrameBytes) {
         FFinished = true;
         return TStep::Over;
     }
-    const int n = ++FCount;
-    if (n > MaxFrameBytes) {
-        FFinished = true;
-        return TStep::Over;
-    }
+    FCount = n;
     FRawSum = quint8(FRawSum + b);
     FBeforeLast = FLast;
     FLast = b;
-    if (n == 4)
-        FRawLength = DigitPairLength(FBeforeLast, FLast);
     FStates[(FAt + 1) & 3] = FStates[FAt & 3];
     ++FAt;
     FStates[FAt & 3].Push(b);
@@ -295,18 +305,21 @@ bool TFrameReader::PushByte(char b)
 
 qsizetype TFrameReader::Push(QByteArrayView bytes)
 {
-    qsizetype taken = 0;
-    while (taken < bytes.size() && !FFinished) {
-        const qsizetype start = taken;
+    const char *const begin = bytes.data();
+    const char *const end = begin + bytes.size();
+    const char *next = begin;
+    while (next != end && !FFinished) {
+        const char *const start = next;
         TStep step = TStep::More;
-        while (step == TStep::More && taken < bytes.size())
-            step = Take(quint8(bytes[taken++]));
+        do
+            step = Take(quint8(*next++));
+        while (step == TStep::More && next != end);
         // The bytes go into the log in one piece, not one by one.
-        FRaw.append(bytes.sliced(start, taken - start));
+        FRaw.append(start, next - start);
         if (step == TStep::MayComplete)
             TryComplete();
     }
-    return taken;
+    return next - begin;
 }
 
 // Keeps the storage of the raw log, so that a reader used for read after
@@ -323,7 +336,7 @@ void TFrameReader::Reset()
     FRawSum = 0;
     FLast = 0;
     FBeforeLast = 0;
-    FRawLength = -1;
+    FBrokenAt = 0;
     for (TCollapse &state : FStates)
         state = TCollapse();
     FAt = 0;
@@ -347,7 +360,7 @@ QByteArray PackFrame(quint8 code, const QByteArray &data)
     f.reserve(data.size() + 6);
     f.append(STX);
     f.append(char(code));
-    f.append(IntToDigitPairs(data.size(), 2));
+    AppendDigitPairs(f, data.size(), 2);
     f.append(data);
     f.append(char(FrameChecksum(f)));
     f.append(ETX);
@@ -365,7 +378,7 @@ QByteArray PackStuffedFrame(quint8 code, const QByteArray &data)
     f.reserve(2 * data.size() + 6);
     f.append(STX);
     f.append(char(code));
-    f.append(IntToDigitPairs(data.size(), 2));
+    AppendDigitPairs(f, data.size(), 2);
     for (char c : data) {
         f.append(c);
         if (c == STX || c == ETX)

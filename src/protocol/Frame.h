@@ -104,7 +104,9 @@ private:
     quint8 FRawSum = 0;     // their sum
     quint8 FLast = 0;       // the last of them
     quint8 FBeforeLast = 0; // and the one before
-    int FRawLength = -1;    // data length the length bytes announce; -1: none
+    // Collapsed length (data length + 6) from which a frame that has not
+    // completed is broken; 0 when the length bytes announce no length up to 255.
+    int FBrokenAt = 0;
     // The collapse of the frame so far and of the frame without its last
     // one, two and three bytes, in a ring: Collapse(k) is the one without k.
     TCollapse FStates[4];

@@ -18,13 +18,13 @@ bool AllDecimal(const QString &s)
     return true;
 }
 
-int DecimalField(const QByteArray &s)
+int DecimalField(QByteArrayView s)
 {
     bool ok = !s.isEmpty();
     for (char c : s)
         ok = ok && c >= '0' && c <= '9';
     if (!ok)
-        throw DecodeError("not a decimal counter: " + s.toStdString());
+        throw DecodeError("not a decimal counter: " + std::string(s.data(), size_t(s.size())));
     return s.toInt();
 }
 
@@ -71,22 +71,22 @@ void TDeviceCmd_31_R::DoParse()
     // A field that is not a number leaves it and the fields after it in this
     // group at their initial values; the rest of the reply is still decoded.
     try {
-        MonTime = DigitPairsToInt(DataBytes(2, 2));
-        CameraSwitchTime = DigitPairsToInt(DataBytes(4, 2));
-        WaitTime = DigitPairsToInt(DataBytes(6, 2));
-        TalkTime = DigitPairsToInt(DataBytes(8, 2));
-        UnlockTime = DigitPairsToInt(DataBytes(10, 1));
+        MonTime = DigitPairsToInt(DataView(2, 2));
+        CameraSwitchTime = DigitPairsToInt(DataView(4, 2));
+        WaitTime = DigitPairsToInt(DataView(6, 2));
+        TalkTime = DigitPairsToInt(DataView(8, 2));
+        UnlockTime = DigitPairsToInt(DataView(10, 1));
         MonSpeak = DigitValue(DataChar(11));
         MonUnLock = DigitValue(DataChar(12));
         UnlockRelay = DigitValue(DataChar(13));
-        HDVersion = TrimText(AnsiToStr(DataBytes(14, 15)));
-        SoftVersion = TrimText(AnsiToStr(DataBytes(29, 8)));
-        Modal = TrimText(AnsiToStr(DataBytes(37, 10)));
+        HDVersion = TrimText(AnsiToStr(DataView(14, 15)));
+        SoftVersion = TrimText(AnsiToStr(DataView(29, 8)));
+        Modal = TrimText(AnsiToStr(DataView(37, 10)));
     } catch (const DecodeError &) {
     }
 
     const QString serial = IntToZeroStr(DigitValue(DataChar(47)), 2) +
-                           IntToZeroStr(DigitValue(DataChar(48)), 2) + AnsiToStr(DataBytes(49, 6));
+                           IntToZeroStr(DigitValue(DataChar(48)), 2) + AnsiToStr(DataView(49, 6));
     Serial = AllDecimal(serial) ? serial : QString();
 
     if (withVoltages) {
@@ -124,7 +124,7 @@ void TDeviceCmd_37_R::DoParse()
 {
     TBaseDeviceCmd::DoParse();
     ParamVer = DataChar(1);
-    Modal = TrimText(AnsiToStr(DataBytes(2, 10)));
+    Modal = TrimText(AnsiToStr(DataView(2, 10)));
 }
 
 void TDeviceCmd_38_S::DoPacking()
@@ -162,9 +162,9 @@ void TDeviceCmd_39_R::DoParse()
     InputMode = DataBytes(19, 8);
     RoomTableMode = DigitValue(DataChar(27));
     Unlockcode2 = DataBytes(28, 4);
-    TotalCallCount = DecimalField(DataBytes(32, 4));
-    SuccCallCount = DecimalField(DataBytes(36, 4));
-    UnLockCount = DecimalField(DataBytes(40, 4));
+    TotalCallCount = DecimalField(DataView(32, 4));
+    SuccCallCount = DecimalField(DataView(36, 4));
+    UnLockCount = DecimalField(DataView(40, 4));
 }
 
 void TDeviceCmd_40_S::DoPacking()
