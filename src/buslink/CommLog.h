@@ -8,8 +8,10 @@
 #include <mutex>
 
 // The communication log: one line per burst of bytes sent or received on the bus,
-// "<tick>:   <hex bytes>". The communication thread adds lines; the log window
-// takes all lines gathered since it last looked.
+// "<tick>:   <hex bytes>". The bytes of the two unlock codes (in the advanced
+// parameters sent and in the reply to their query) show as "**" each: the log
+// can be viewed and copied, the codes open the door. The communication thread adds lines; the log
+// window takes all lines gathered since it last looked.
 //
 // The log is always written and the link check alone adds two lines a second,
 // so it is bounded: past MaxLines the oldest lines are dropped. 20000 lines keep
@@ -42,6 +44,9 @@ private:
     qint64 m_dropped = 0;
     const int m_maxLines;
 };
+
+// Every byte as two hex digits, the bytes of an unlock code as "**".
+QString MaskedHexText(const QByteArray &data);
 
 // The program's communication log.
 TCommLog &CommLog();

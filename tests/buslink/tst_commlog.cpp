@@ -2,6 +2,7 @@
 // log's bound, and who owns fetched trace records.
 #include "buslink/CommLog.h"
 #include "buslink/TraceQueue.h"
+#include "protocol/Frame.h"
 
 #include <QTest>
 
@@ -12,6 +13,8 @@ class TestCommLog : public QObject {
 private slots:
     void lineFormat_data();
     void lineFormat();
+    void unlockCodesAreMasked_data();
+    void unlockCodesAreMasked();
     void emptyDataIsNotLogged();
     void fetchTakesEachLineOnce();
     void boundDropsTheOldestLines();
@@ -42,6 +45,72 @@ void TestCommLog::lineFormat()
     TCommLog log;
     log.AddLine(data, tick);
     QCOMPARE(log.Fetch(), QStringList{line});
+}
+
+namespace {
+// Data of the advanced parameters sent (35 bytes) with both unlock codes.
+QByteArray advParamsData(const QByteArray &code1, const QByteArray &code2)
+{
+    return QByteArray("100003800000") + "01234" + "3" + code1 + "22232222" + "0" + code2;
+}
+// Data of the reply to their query (43 bytes).
+QByteArray advReplyData(const QByteArray &code1, const QByteArray &code2)
+{
+    return QByteArray("100003800000") + "1" + "1" + code1 + "22232222" + "0" + code2 +
+           "000100020003";
+}
+// The hex text of bytes with the given positions shown as "**".
+QString starred(const QByteArray &bytes, std::initializer_list<std::pair<int, int>> ranges)
+{
+    QStringList pairs;
+    for (char c : bytes)
+        pairs << QString::fromLatin1(QByteArray(1, c).toHex().toUpper());
+    for (const auto &[first, count] : ranges)
+        for (int i = first; i < first + count; ++i)
+            pairs[i] = QStringLiteral("**");
+    return pairs.join(QString());
+}
+} // namespace
+
+void TestCommLog::unlockCodesAreMasked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("hex");
+    QVERIFY(advParamsData("Zq9!", "Kx7#").size() == 35);
+    QVERIFY(advReplyData("Zq9!", "Kx7#").size() == 43);
+
+    const QByteArray sent = PackFrame(0x40, advParamsData("Zq9!", "Kx7#"));
+    QTest::newRow("advanced parameters sent") << sent << starred(sent, {{22, 4}, {35, 4}});
+    const QByteArray reply = PackStuffedFrame(0x39, advReplyData("Zq9!", "Kx7#"));
+    QTest::newRow("reply to the query") << reply << starred(reply, {{18, 4}, {31, 4}});
+    // A marker byte in a code arrives doubled: both copies are hidden, and the
+    // bytes after it keep their places.
+    const QByteArray stuffed = PackStuffedFrame(0x39, advReplyData("1\x03"
+                                                                   "12",
+                                                                   "\x02"
+                                                                   "ab"
+                                                                   "\x03"));
+    QTest::newRow("doubled markers inside the codes")
+        << stuffed << starred(stuffed, {{18, 5}, {32, 6}});
+    const QByteArray cut = sent.left(30);
+    QTest::newRow("frame cut short") << cut << starred(cut, {{22, 4}});
+    const QByteArray badLength = QByteArray("\x02\x40\x30\xFF") + advParamsData("Zq9!", "Kx7#");
+    QTest::newRow("unreadable length: everything from the first code on")
+        << badLength << starred(badLength, {{22, badLength.size() - 22}});
+    const QByteArray query = PackFrame(0x39, "1");
+    QTest::newRow("the query itself") << query << QString::fromLatin1(query.toHex().toUpper());
+    const QByteArray other = PackFrame(0x30, advParamsData("Zq9!", "Kx7#"));
+    QTest::newRow("another command") << other << QString::fromLatin1(other.toHex().toUpper());
+    const QByteArray afterAck = QByteArray::fromHex("0B") + sent;
+    QTest::newRow("a stray byte before the frame")
+        << afterAck << starred(afterAck, {{23, 4}, {36, 4}});
+}
+
+void TestCommLog::unlockCodesAreMasked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, hex);
+    QCOMPARE(TCommLog::FormatLine(bytes, 9), QStringLiteral("9:   ") + hex);
 }
 
 void TestCommLog::emptyDataIsNotLogged()

@@ -181,6 +181,8 @@ void TestWorkspace::saveOpenRoundTripAndTitle()
     const QString file = m_env->path(QStringLiteral("site.ddx"));
     frame->Device().SetMonTime(77);
     frame->Device().SetProjectName(QStringLiteral("Tower A"));
+    // A save takes the pages' values: they show the model first.
+    frame->ShowBasicParams();
 
     // An unnamed workspace asks for a name on Save.
     m_dialogs->fileNames.enqueue(file);

@@ -15,6 +15,7 @@
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SplashForm.h"
 #include "ui/shell/ViewLogForm.h"
+#include "ui/workspace/AdvParamPage.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/InfoPage.h"
 #include "util/DialogSeam.h"
@@ -124,6 +125,14 @@ void savePages(TMainForm &w, const QString &dir)
                  .arg(i + 1, 2, 10, QLatin1Char('0'))
                  .arg(pages->widget(i)->objectName()));
     }
+    // The second sub-page of the Advance page.
+    QTabWidget *advPager = w.DefDeviceWorkFrame()->AdvParamPage()->AdvParamPager();
+    pages->setCurrentIndex(PageAdvParam);
+    advPager->setCurrentIndex(1);
+    w.repaint();
+    save(w, dir,
+         QStringLiteral("%1-Page_AdvParam-Part2").arg(PageAdvParam + 1, 2, 10, QLatin1Char('0')));
+    advPager->setCurrentIndex(0);
     pages->setCurrentIndex(0);
 }
 

@@ -37,6 +37,8 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(QWidget *owner, IDeviceLink *link)
     layout->addWidget(buildBottomBar());
 
     m_infoPage->ShowTags();
+    // The Parameter page starts from the factory values, which count as unchanged.
+    m_paramPage->Btn_ResetParamsClick();
     FCusLabelList.Load(AppPath() + QStringLiteral("CusLabel.ini"));
     FDataChanged = false;
 }
@@ -50,8 +52,10 @@ void TDefDeviceWorkFrame::buildPages()
     m_workPage->setDocumentMode(false);
     m_infoPage = new TInfoPage(this);
     m_pages[PageInfo] = m_infoPage;
-    m_pages[PageParam] = new TParamPage;
-    m_pages[PageAdvParam] = new TAdvParamPage;
+    m_paramPage = new TParamPage(this);
+    m_pages[PageParam] = m_paramPage;
+    m_advParamPage = new TAdvParamPage(this);
+    m_pages[PageAdvParam] = m_advParamPage;
     m_pages[PageAccess] = new TAccessPage;
     m_pages[PageRoomTable] = new TRoomTablePage;
     m_pages[PageDebug] = new TDebugPage;
@@ -148,7 +152,8 @@ void TDefDeviceWorkFrame::LoadFromFile()
 
 void TDefDeviceWorkFrame::showDocument()
 {
-    m_infoPage->ShowTags();
+    ShowBasicParams();
+    ShowAdvParams();
     emit DeviceFileChanged(FDevice.DeviceFile());
     setDataChanged(false);
 }
@@ -159,6 +164,7 @@ void TDefDeviceWorkFrame::Save()
         SaveAs();
         return;
     }
+    CollectScreenData();
     FDevice.SaveToFile(FDevice.DeviceFile());
     setDataChanged(false);
 }
@@ -172,9 +178,38 @@ void TDefDeviceWorkFrame::SaveAs()
     const QString name = AskSaveFileName(r);
     if (name.isEmpty())
         throw SilentAbort();
+    CollectScreenData();
     FDevice.SaveToFile(name);
     emit DeviceFileChanged(FDevice.DeviceFile());
     setDataChanged(false);
+}
+
+void TDefDeviceWorkFrame::ShowBasicParams()
+{
+    m_paramPage->ShowBasicParams(FDevice);
+    m_infoPage->ShowTags();
+}
+
+void TDefDeviceWorkFrame::ShowAdvParams()
+{
+    m_advParamPage->ShowAdvParams(FDevice);
+}
+
+void TDefDeviceWorkFrame::CollectBasicParams()
+{
+    m_paramPage->CollectBasicParams(FDevice);
+}
+
+void TDefDeviceWorkFrame::CollectAdvParams()
+{
+    m_advParamPage->CollectAdvParams(FDevice);
+}
+
+void TDefDeviceWorkFrame::CollectScreenData()
+{
+    CollectBasicParams();
+    CollectAdvParams();
+    // The room table's name list and call table follow here.
 }
 
 void TDefDeviceWorkFrame::WorkPageChange(int index)
@@ -251,10 +286,11 @@ void TDefDeviceWorkFrame::UploadAll(ICmdExecutor &executor)
         switch (step) {
         case TUploadStep::DeviceProperty:
             ShowDeviceInfo();
-            m_infoPage->ShowTags();
+            ShowBasicParams();
             MarkDataChanged();
             break;
         case TUploadStep::AdvParams:
+            ShowAdvParams();
             MarkDataChanged();
             break;
         case TUploadStep::CardInfo:

@@ -8,7 +8,9 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TAdvParamPage;
 class TInfoPage;
+class TParamPage;
 class TWorkPage;
 struct TProgressReport;
 
@@ -52,6 +54,15 @@ public:
     void Save();
     void SaveAs();
 
+    // Model to screen: the Parameter page with the two tags, the Advance page.
+    void ShowBasicParams();
+    void ShowAdvParams();
+    // Screen to model (the tags excepted: only their buttons take them).
+    void CollectBasicParams();
+    void CollectAdvParams();
+    // Everything the pages hold into the model, before a save.
+    void CollectScreenData();
+
     void CheckNewDevice();
     void ClearDevInfo();
     void ShowDeviceInfo();
@@ -70,6 +81,8 @@ public:
     QTabWidget *WorkPage() const { return m_workPage; }
     TWorkPage *Page(TWorkPageIndex index) const;
     TInfoPage *InfoPage() const { return m_infoPage; }
+    TParamPage *ParamPage() const { return m_paramPage; }
+    TAdvParamPage *AdvParamPage() const { return m_advParamPage; }
     QPushButton *Btn_Upload() const { return m_btnUpload; }
     QLabel *Label_UploadTip() const { return m_uploadTip; }
     QProgressBar *ProgressBar() const { return m_progressBar; }
@@ -100,6 +113,8 @@ private:
     QTabWidget *m_workPage = nullptr;
     TWorkPage *m_pages[WorkPageCount] = {};
     TInfoPage *m_infoPage = nullptr;
+    TParamPage *m_paramPage = nullptr;
+    TAdvParamPage *m_advParamPage = nullptr;
     QPushButton *m_btnUpload = nullptr;
     QLabel *m_uploadTip = nullptr;
     QProgressBar *m_progressBar = nullptr;
