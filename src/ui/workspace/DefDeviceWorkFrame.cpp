@@ -53,7 +53,8 @@ void TDefDeviceWorkFrame::buildPages()
     m_pages[PageParam] = new TParamPage;
     m_pages[PageAdvParam] = new TAdvParamPage;
     m_pages[PageAccess] = new TAccessPage;
-    m_pages[PageRoomTable] = new TRoomTablePage;
+    m_roomTablePage = new TRoomTablePage(this);
+    m_pages[PageRoomTable] = m_roomTablePage;
     m_pages[PageDebug] = new TDebugPage;
     m_pages[PageTrace] = new TTracePage;
     for (TWorkPage *page : m_pages)
@@ -149,6 +150,8 @@ void TDefDeviceWorkFrame::LoadFromFile()
 void TDefDeviceWorkFrame::showDocument()
 {
     m_infoPage->ShowTags();
+    ShowNameList();
+    ShowCallTable();
     emit DeviceFileChanged(FDevice.DeviceFile());
     setDataChanged(false);
 }
@@ -159,6 +162,7 @@ void TDefDeviceWorkFrame::Save()
         SaveAs();
         return;
     }
+    CollectScreenData();
     FDevice.SaveToFile(FDevice.DeviceFile());
     setDataChanged(false);
 }
@@ -172,9 +176,36 @@ void TDefDeviceWorkFrame::SaveAs()
     const QString name = AskSaveFileName(r);
     if (name.isEmpty())
         throw SilentAbort();
+    CollectScreenData();
     FDevice.SaveToFile(name);
     emit DeviceFileChanged(FDevice.DeviceFile());
     setDataChanged(false);
+}
+
+void TDefDeviceWorkFrame::ShowNameList()
+{
+    m_roomTablePage->ShowNameList(FDevice);
+}
+
+void TDefDeviceWorkFrame::ShowCallTable()
+{
+    m_roomTablePage->ShowCallTable(FDevice);
+}
+
+void TDefDeviceWorkFrame::CollectNameList()
+{
+    m_roomTablePage->CollectNameList(FDevice);
+}
+
+void TDefDeviceWorkFrame::CollectCallTable()
+{
+    m_roomTablePage->CollectCallTable(FDevice);
+}
+
+void TDefDeviceWorkFrame::CollectScreenData()
+{
+    CollectNameList();
+    CollectCallTable();
 }
 
 void TDefDeviceWorkFrame::WorkPageChange(int index)
@@ -269,8 +300,10 @@ void TDefDeviceWorkFrame::UploadAll(ICmdExecutor &executor)
             MarkDataChanged();
             break;
         case TUploadStep::NameList:
+            ShowNameList();
+            break;
         case TUploadStep::CallTable:
-            // Held in the model; no page shows them yet.
+            ShowCallTable();
             break;
         }
     });

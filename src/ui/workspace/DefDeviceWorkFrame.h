@@ -9,6 +9,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class TInfoPage;
+class TRoomTablePage;
 class TWorkPage;
 struct TProgressReport;
 
@@ -64,12 +65,21 @@ public:
     // The progress callback of the device operations.
     void ReportProgress(const TProgressReport &report);
 
+    // Model -> Room Table page, and back.
+    void ShowNameList();
+    void ShowCallTable();
+    void CollectNameList();
+    void CollectCallTable();
+    // Every page's values into the model, before a save.
+    void CollectScreenData();
+
     // The Upload button.
     void Btn_UploadClick();
 
     QTabWidget *WorkPage() const { return m_workPage; }
     TWorkPage *Page(TWorkPageIndex index) const;
     TInfoPage *InfoPage() const { return m_infoPage; }
+    TRoomTablePage *RoomTablePage() const { return m_roomTablePage; }
     QPushButton *Btn_Upload() const { return m_btnUpload; }
     QLabel *Label_UploadTip() const { return m_uploadTip; }
     QProgressBar *ProgressBar() const { return m_progressBar; }
@@ -100,6 +110,7 @@ private:
     QTabWidget *m_workPage = nullptr;
     TWorkPage *m_pages[WorkPageCount] = {};
     TInfoPage *m_infoPage = nullptr;
+    TRoomTablePage *m_roomTablePage = nullptr;
     QPushButton *m_btnUpload = nullptr;
     QLabel *m_uploadTip = nullptr;
     QProgressBar *m_progressBar = nullptr;
