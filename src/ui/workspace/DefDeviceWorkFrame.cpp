@@ -57,7 +57,8 @@ void TDefDeviceWorkFrame::buildPages()
     m_advParamPage = new TAdvParamPage(this);
     m_pages[PageAdvParam] = m_advParamPage;
     m_pages[PageAccess] = new TAccessPage;
-    m_pages[PageRoomTable] = new TRoomTablePage;
+    m_roomTablePage = new TRoomTablePage(this);
+    m_pages[PageRoomTable] = m_roomTablePage;
     m_pages[PageDebug] = new TDebugPage;
     m_pages[PageTrace] = new TTracePage;
     for (TWorkPage *page : m_pages)
@@ -154,6 +155,8 @@ void TDefDeviceWorkFrame::showDocument()
 {
     ShowBasicParams();
     ShowAdvParams();
+    ShowNameList();
+    ShowCallTable();
     emit DeviceFileChanged(FDevice.DeviceFile());
     setDataChanged(false);
 }
@@ -205,11 +208,32 @@ void TDefDeviceWorkFrame::CollectAdvParams()
     m_advParamPage->CollectAdvParams(FDevice);
 }
 
+void TDefDeviceWorkFrame::ShowNameList()
+{
+    m_roomTablePage->ShowNameList(FDevice);
+}
+
+void TDefDeviceWorkFrame::ShowCallTable()
+{
+    m_roomTablePage->ShowCallTable(FDevice);
+}
+
+void TDefDeviceWorkFrame::CollectNameList()
+{
+    m_roomTablePage->CollectNameList(FDevice);
+}
+
+void TDefDeviceWorkFrame::CollectCallTable()
+{
+    m_roomTablePage->CollectCallTable(FDevice);
+}
+
 void TDefDeviceWorkFrame::CollectScreenData()
 {
     CollectBasicParams();
     CollectAdvParams();
-    // The room table's name list and call table follow here.
+    CollectNameList();
+    CollectCallTable();
 }
 
 void TDefDeviceWorkFrame::WorkPageChange(int index)
@@ -305,8 +329,10 @@ void TDefDeviceWorkFrame::UploadAll(ICmdExecutor &executor)
             MarkDataChanged();
             break;
         case TUploadStep::NameList:
+            ShowNameList();
+            break;
         case TUploadStep::CallTable:
-            // Held in the model; no page shows them yet.
+            ShowCallTable();
             break;
         }
     });

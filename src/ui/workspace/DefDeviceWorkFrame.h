@@ -11,6 +11,7 @@ class QTabWidget;
 class TAdvParamPage;
 class TInfoPage;
 class TParamPage;
+class TRoomTablePage;
 class TWorkPage;
 struct TProgressReport;
 
@@ -60,6 +61,11 @@ public:
     // Screen to model (the tags excepted: only their buttons take them).
     void CollectBasicParams();
     void CollectAdvParams();
+    // Model -> Room Table page, and back.
+    void ShowNameList();
+    void ShowCallTable();
+    void CollectNameList();
+    void CollectCallTable();
     // Everything the pages hold into the model, before a save.
     void CollectScreenData();
 
@@ -83,6 +89,7 @@ public:
     TInfoPage *InfoPage() const { return m_infoPage; }
     TParamPage *ParamPage() const { return m_paramPage; }
     TAdvParamPage *AdvParamPage() const { return m_advParamPage; }
+    TRoomTablePage *RoomTablePage() const { return m_roomTablePage; }
     QPushButton *Btn_Upload() const { return m_btnUpload; }
     QLabel *Label_UploadTip() const { return m_uploadTip; }
     QProgressBar *ProgressBar() const { return m_progressBar; }
@@ -115,6 +122,7 @@ private:
     TInfoPage *m_infoPage = nullptr;
     TParamPage *m_paramPage = nullptr;
     TAdvParamPage *m_advParamPage = nullptr;
+    TRoomTablePage *m_roomTablePage = nullptr;
     QPushButton *m_btnUpload = nullptr;
     QLabel *m_uploadTip = nullptr;
     QProgressBar *m_progressBar = nullptr;
