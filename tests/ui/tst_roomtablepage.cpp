@@ -12,8 +12,10 @@
 #include "ui/workspace/RoomTablePage.h"
 #include "util/DataSet.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -284,9 +286,10 @@ void TestRoomTablePage::cellRefusesMoreThanItsColumnHolds()
 void TestRoomTablePage::enterMovesToTheNextCell()
 {
     QTableView *grid = page()->Grid_RoomTableView();
-    grid->resize(600, 400);
-    grid->show();
-    QVERIFY(QTest::qWaitForWindowExposed(grid));
+    m_frame->resize(800, 600);
+    m_frame->WorkPage()->setCurrentWidget(page());
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     grid->setFocus();
     // From the last column, Enter goes to the next row's first editable cell.
     struct Step {
@@ -297,8 +300,10 @@ void TestRoomTablePage::enterMovesToTheNextCell()
     QTest::keyClick(grid, Qt::Key_Return); // not editing: only moves on
     QCOMPARE(grid->currentIndex(), model()->index(0, ColUserName));
     for (const Step &s : {Step{"Office", 1, ColRoomNo}, Step{"102", 1, ColUserCode}}) {
-        grid->edit(grid->currentIndex());
-        auto *line = grid->findChild<QLineEdit *>();
+        // The first editor is opened here, the next one by Enter.
+        if (s.row == 1 && s.column == ColRoomNo)
+            grid->edit(grid->currentIndex());
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(line);
         line->setText(s.typed);
         QTest::keyClick(line, Qt::Key_Return);
