@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "i18n/StringTable.h"
+#include "sim/SimState.h"
 #include "sim/SimulatorHost.h"
 #include "ui/common/OperationGuard.h"
 #include "ui/common/QtDialogPresenter.h"
@@ -136,6 +137,22 @@ void savePages(TMainForm &w, const QString &dir)
     pages->setCurrentIndex(0);
 }
 
+// Shows the uploaded device on every page once more, timed.
+void showAgain(TMainForm &w)
+{
+    TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
+    QElapsedTimer showing;
+    showing.start();
+    frame->ShowDeviceInfo();
+    frame->ShowBasicParams();
+    frame->ShowAdvParams();
+    frame->ShowNameList();
+    frame->ShowCallTable();
+    w.repaint();
+    err() << "uploaded device shown on every page in "
+          << QString::number(showing.nsecsElapsed() / 1e6, 'f', 2) << " ms" << Qt::endl;
+}
+
 // Linked and shown so by the window, identified by the new-device check, and
 // no operation running.
 bool linkedAndIdle(TMainForm &w)
@@ -156,6 +173,7 @@ int runTour(TMainForm &w, const QString &dir, PaintWatch &watch)
     if (!waitFor([&] { return linkedAndIdle(w); }))
         return err() << "no door station was linked and identified" << Qt::endl, 1;
     w.DefDeviceWorkFrame()->Btn_Upload()->click(); // returns once the upload has ended
+    showAgain(w);
     savePages(w, dir);
 
     TPortChoice current;
@@ -194,7 +212,14 @@ int main(int argc, char *argv[])
     ApplyAppStyle(app);
     RunStartupSequence();
 
-    SimulatorHost simulator;
+    // A building with a few residents, so that the room table shows something.
+    SimState state = SimState::Defaults();
+    const char *residents[] = {"[101]Office", "[102]Miller", "[201]Rossi", "[202]Novak"};
+    for (int i = 0; i < 4; ++i) {
+        state.names[size_t(i + 1)] = residents[i];
+        state.callTable.append({QByteArray::number(101 + 100 * (i / 2) + i % 2), i + 1});
+    }
+    SimulatorHost simulator(state);
     QString error;
     if (!simulator.startPty(&error)) {
         err() << "the simulator could not start: " << error << Qt::endl;
