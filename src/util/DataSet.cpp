@@ -66,15 +66,7 @@ void TMySimpleADODataset::CreateDataSet()
         throw TextError(QStringLiteral("The table is already open"));
     if (m_fields.empty())
         throw TextError(QStringLiteral("The table has no columns"));
-    if (Notify())
-        emit aboutToReset();
-    m_rows.clear();
-    m_state = TDataSetState::Browse;
-    m_current = -1;
-    m_eof = m_bof = true;
-    m_modified = false;
-    if (Notify())
-        emit resetDone();
+    ResetRows(TDataSetState::Browse);
     if (AfterOpen)
         AfterOpen(*this);
 }
@@ -83,11 +75,17 @@ void TMySimpleADODataset::Close()
 {
     if (!Active())
         return;
+    ResetRows(TDataSetState::Closed);
+}
+
+// No rows, no pending change, views told.
+void TMySimpleADODataset::ResetRows(TDataSetState state)
+{
     if (Notify())
         emit aboutToReset();
     m_rows.clear();
     m_buffer.clear();
-    m_state = TDataSetState::Closed;
+    m_state = state;
     m_current = -1;
     m_eof = m_bof = true;
     m_modified = false;

@@ -140,6 +140,7 @@ private:
     void FieldLabelChanged(int fieldIndex);
 
     TField &Declare(std::unique_ptr<TField> field);
+    void ResetRows(TDataSetState state);
     void CheckActive() const;
     void CheckBrowseMode();
     void CheckRequired() const;

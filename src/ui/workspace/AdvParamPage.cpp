@@ -337,19 +337,8 @@ QStringList TAdvParamPage::textProblems(const TDevice_KSV50 &device) const
 
 bool TAdvParamPage::confirmHeldValues()
 {
-    QList<THeldSetting> held;
-    for (QLabel *caption : std::as_const(m_captionLabels)) {
-        if (auto *spin = qobject_cast<TParamSpin *>(caption->buddy()))
-            AddHeld(held, caption->text(), spin);
-        else if (auto *list = qobject_cast<TOptionList *>(caption->buddy()))
-            AddHeld(held, caption->text(), list);
-    }
-    if (!ConfirmHeldSettings(held))
+    if (!ConfirmHeldControls(m_captionLabels))
         return false;
-    for (TOptionList *list : m_lists)
-        list->Release();
-    m_toneVolume->Release();
-    m_roomTableMode->Release();
     CollectAdvParams(m_frame->Device());
     return true;
 }

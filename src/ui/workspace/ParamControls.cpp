@@ -167,6 +167,36 @@ void SyncAccessibleNames(const QList<QLabel *> &captions)
     }
 }
 
+namespace {
+// Appends the held setting of control, when it holds one; caption is its label.
+template <class Control>
+void addHeld(QList<THeldSetting> &out, const QString &caption, const Control *control)
+{
+    if (control->Held())
+        out.append({caption, control->HeldValue(), control->ShownText()});
+}
+} // namespace
+
+bool ConfirmHeldControls(const QList<QLabel *> &captions)
+{
+    QList<THeldSetting> held;
+    for (QLabel *caption : captions) {
+        if (auto *spin = qobject_cast<TParamSpin *>(caption->buddy()))
+            addHeld(held, caption->text(), spin);
+        else if (auto *list = qobject_cast<TOptionList *>(caption->buddy()))
+            addHeld(held, caption->text(), list);
+    }
+    if (!ConfirmHeldSettings(held))
+        return false;
+    for (QLabel *caption : captions) {
+        if (auto *spin = qobject_cast<TParamSpin *>(caption->buddy()))
+            spin->Release();
+        else if (auto *list = qobject_cast<TOptionList *>(caption->buddy()))
+            list->Release();
+    }
+    return true;
+}
+
 bool ConfirmHeldSettings(const QList<THeldSetting> &held)
 {
     if (held.isEmpty())

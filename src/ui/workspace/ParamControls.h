@@ -112,10 +112,6 @@ struct THeldSetting {
 // Asks whether the shown values may be sent in place of the held ones; true
 // when nothing is held or the user agrees.
 bool ConfirmHeldSettings(const QList<THeldSetting> &held);
-// Appends the held setting of control, when it holds one; caption is its label.
-template <class Control>
-void AddHeld(QList<THeldSetting> &out, const QString &caption, const Control *control)
-{
-    if (control->Held())
-        out.append({caption, control->HeldValue(), control->ShownText()});
-}
+// The same for the controls that the captions label: on Yes their held
+// values are let go, so that the next collection takes what they show.
+bool ConfirmHeldControls(const QList<QLabel *> &captions);

@@ -187,20 +187,8 @@ void TParamPage::Btn_ResetParamsClick()
 
 bool TParamPage::confirmHeldValues()
 {
-    QList<THeldSetting> held;
-    const QList<QLabel *> &captions = m_captionLabels;
-    for (QLabel *caption : captions) {
-        if (auto *spin = qobject_cast<TParamSpin *>(caption->buddy()))
-            AddHeld(held, caption->text(), spin);
-        else if (auto *list = qobject_cast<TOptionList *>(caption->buddy()))
-            AddHeld(held, caption->text(), list);
-    }
-    if (!ConfirmHeldSettings(held))
+    if (!ConfirmHeldControls(m_captionLabels))
         return false;
-    for (const auto &f : spinFields(*this))
-        f.control->Release();
-    for (const auto &f : listFields(*this))
-        f.control->Release();
     CollectBasicParams(m_frame->Device());
     return true;
 }
