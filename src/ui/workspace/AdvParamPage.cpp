@@ -345,25 +345,19 @@ bool TAdvParamPage::confirmHeldValues()
 
 void TAdvParamPage::Btn_AdvParameterDownloadClick()
 {
-    // Collected even when nothing is linked: the model follows the screen.
-    if (!RunUserAction([this] { CollectAdvParams(m_frame->Device()); }))
-        return;
-    IDeviceLink *link = m_frame->Link();
-    if (!link || !link->DeviceLinked())
-        return;
-    bool send = false;
-    const bool asked = RunUserAction([&] {
-        // Refused before anything is sent: the door station would take a code
-        // of another length as a different one.
-        const QStringList problems = textProblems(m_frame->Device());
-        if (!problems.isEmpty())
-            throw TextError(problems.join(u'\n'));
-        send = confirmHeldValues();
-    });
-    if (!asked || !send)
-        return;
-    RunDeviceAction(link, TLinkCheck::Quiet, [this](ICmdExecutor &executor) {
-        DownloadAdvParams(executor, m_frame->Device());
-        return LangText(QStringLiteral("APP_DownloadSucc"));
-    });
+    TDevice_KSV50 &device = m_frame->Device();
+    RunParamDownload(
+        m_frame->Link(), [&] { CollectAdvParams(device); },
+        [&] {
+            // Refused before anything is sent: the door station would take a
+            // code of another length as a different one.
+            const QStringList problems = textProblems(device);
+            if (!problems.isEmpty())
+                throw TextError(problems.join(u'\n'));
+            return confirmHeldValues();
+        },
+        [&](ICmdExecutor &executor) {
+            DownloadAdvParams(executor, device);
+            return LangText(QStringLiteral("APP_DownloadSucc"));
+        });
 }

@@ -3,6 +3,7 @@
 #include "i18n/StringTable.h"
 #include "ui/common/Captions.h"
 #include "util/DialogSeam.h"
+#include "util/UserAction.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -195,6 +196,17 @@ bool ConfirmHeldControls(const QList<QLabel *> &captions)
             list->Release();
     }
     return true;
+}
+
+void RunParamDownload(IDeviceLink *link, const std::function<void()> &collect,
+                      const std::function<bool()> &prepare, const TDeviceAction &send)
+{
+    if (!RunUserAction(collect) || !link || !link->DeviceLinked())
+        return;
+    bool go = false;
+    if (!RunUserAction([&] { go = prepare(); }) || !go)
+        return;
+    RunDeviceAction(link, TLinkCheck::Quiet, send);
 }
 
 bool ConfirmHeldSettings(const QList<THeldSetting> &held)

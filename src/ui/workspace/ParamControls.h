@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/common/DeviceAction.h"
 // The controls of the parameter pages: spin edits and fixed option lists
 // that move one integer setting of the device record, and the row layout that
 // puts a caption, the control and its description side by side.
@@ -115,3 +116,10 @@ bool ConfirmHeldSettings(const QList<THeldSetting> &held);
 // The same for the controls that the captions label: on Yes their held
 // values are let go, so that the next collection takes what they show.
 bool ConfirmHeldControls(const QList<QLabel *> &captions);
+
+// "Download Parameter" of a page: collect runs even when nothing is linked
+// (the model follows the screen); without a linked door station nothing more
+// happens; then prepare (which checks, asks and may throw) decides whether
+// send runs as a device action.
+void RunParamDownload(IDeviceLink *link, const std::function<void()> &collect,
+                      const std::function<bool()> &prepare, const TDeviceAction &send);

@@ -195,17 +195,11 @@ bool TParamPage::confirmHeldValues()
 
 void TParamPage::Btn_ParameterDownloadClick()
 {
-    // Collected even when nothing is linked: the model follows the screen.
-    if (!RunUserAction([this] { CollectBasicParams(m_frame->Device()); }))
-        return;
-    IDeviceLink *link = m_frame->Link();
-    if (!link || !link->DeviceLinked())
-        return;
-    bool send = false;
-    if (!RunUserAction([&] { send = confirmHeldValues(); }) || !send)
-        return;
-    RunDeviceAction(link, TLinkCheck::Quiet, [this](ICmdExecutor &executor) {
-        DownloadParams(executor, m_frame->Device());
-        return LangText(QStringLiteral("APP_DownloadSucc"));
-    });
+    TDevice_KSV50 &device = m_frame->Device();
+    RunParamDownload(
+        m_frame->Link(), [&] { CollectBasicParams(device); }, [&] { return confirmHeldValues(); },
+        [&](ICmdExecutor &executor) {
+            DownloadParams(executor, device);
+            return LangText(QStringLiteral("APP_DownloadSucc"));
+        });
 }
