@@ -13,16 +13,17 @@ set(allowed_model "protocol;util")
 set(allowed_app "i18n;util")
 set(allowed_operations "buslink;model;protocol;util")
 set(allowed_sim "util")
+set(allowed_reports "model;protocol;i18n;util")
 set(allowed_sim/main "sim;util")
-set(allowed_cli "operations;buslink;model;protocol;app;i18n;util")
+set(allowed_cli "reports;operations;buslink;model;protocol;app;i18n;util")
 set(allowed_ui/common "buslink;protocol;i18n;util")
-set(allowed_ui/workspace "ui/common;operations;buslink;model;protocol;app;i18n;util")
-set(allowed_ui/cards "ui/common;operations;buslink;model;protocol;app;i18n;util")
+set(allowed_ui/workspace "ui/common;reports;operations;buslink;model;protocol;app;i18n;util")
+set(allowed_ui/cards "ui/common;reports;operations;buslink;model;protocol;app;i18n;util")
 set(allowed_ui/shell
-    "ui/workspace;ui/cards;ui/common;operations;buslink;model;protocol;app;i18n;util")
+    "ui/workspace;ui/cards;ui/common;reports;operations;buslink;model;protocol;app;i18n;util")
 # The window program's main() also starts the simulated door station for --demo.
 set(allowed_ui "ui/shell;ui/common;sim;app;i18n;util")
-set(folders util i18n protocol buslink model app operations sim sim/main cli ui/common
+set(folders util i18n protocol buslink model app operations sim sim/main reports cli ui/common
     ui/workspace ui/cards ui/shell ui)
 
 if(NOT SRC)
