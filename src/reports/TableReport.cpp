@@ -216,6 +216,17 @@ int WriteTableReportPdf(const TTableReport &report, const QString &fileName, TWr
     return pages;
 }
 
+ReportRequest TableReportRequest(const TTableReport &report)
+{
+    ReportRequest request;
+    request.title = report.Title;
+    request.setup = [](QPagedPaintDevice &device) { SetupReportPage(device); };
+    request.paint = [report](QPagedPaintDevice &device) {
+        return PaintTableReport(report, device);
+    };
+    return request;
+}
+
 TReportColumn FieldColumn(const TMySimpleADODataset &table, const QString &fieldName,
                           const QString &heading, double width, Qt::Alignment align)
 {

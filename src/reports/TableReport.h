@@ -7,6 +7,7 @@
 // column, so a long value (trace data) makes its row taller instead of being
 // cut. Painting needs no window: the same code fills a print preview, a
 // printer and a PDF file.
+#include "util/DialogSeam.h"
 #include "util/SafeFile.h"
 
 #include <QByteArray>
@@ -49,6 +50,10 @@ QByteArray TableReportPdf(const TTableReport &report, int *pages = nullptr);
 // target is refused or cannot be written; returns the page count.
 int WriteTableReportPdf(const TTableReport &report, const QString &fileName,
                         TWriteTarget target = TWriteTarget::FileOnly);
+
+// The report for the preview of the dialog seam (ShowReport). The columns'
+// sources must outlive the preview.
+ReportRequest TableReportRequest(const TTableReport &report);
 
 // A column that shows a field of an in-memory table, row by row, as grids
 // show it (the field's shown text).

@@ -92,3 +92,8 @@ QString AskSaveFileName(const FileRequest &request)
     r.mode = FileRequest::Mode::Save;
     return DialogPresenter().askFileName(r);
 }
+
+void ShowReport(const ReportRequest &request)
+{
+    DialogPresenter().showReport(request);
+}

@@ -2,6 +2,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPagedPaintDevice;
+
 // Every modal interaction of the program goes through one presenter. The window
 // program installs one that shows real dialogs; tests install a scripted one.
 enum class MsgIcon { None, Error, Question };
@@ -24,12 +28,26 @@ struct FileRequest {
     QString defaultSuffix; // "ddx"
 };
 
+// A printed report shown in a preview, from which the user prints, zooms or
+// saves it as a PDF file.
+struct ReportRequest {
+    QString title;
+    // Sets the page size and margins of a printer or PDF writer.
+    std::function<void(QPagedPaintDevice &)> setup;
+    // Paints every page on a device that setup has prepared; returns the
+    // number of pages. Throws TextError when painting cannot start.
+    std::function<int(QPagedPaintDevice &)> paint;
+};
+
 class IDialogPresenter {
 public:
     virtual ~IDialogPresenter() = default;
     virtual MsgResult showMessage(const MsgRequest &request) = 0;
     // Empty when the user cancelled.
     virtual QString askFileName(const FileRequest &request) = 0;
+    // Shows the preview until the user closes it. Without a screen (the
+    // default presenter) nothing is shown.
+    virtual void showReport(const ReportRequest &request) { (void)request; }
 };
 
 // The presenter is not owned; nullptr restores the default (answers nothing:
@@ -45,4 +63,5 @@ bool AskConfirm(const QString &text);
 MsgResult AskYesNoCancel(const QString &text);
 
 QString AskOpenFileName(const FileRequest &request);
+void ShowReport(const ReportRequest &request);
 QString AskSaveFileName(const FileRequest &request);

@@ -15,11 +15,14 @@ public:
 
     MsgResult showMessage(const MsgRequest &request) override;
     QString askFileName(const FileRequest &request) override;
+    void showReport(const ReportRequest &request) override { reports.append(request); }
 
     QList<MsgRequest> messages;
     QList<FileRequest> fileRequests;
     QQueue<MsgResult> answers;
     QQueue<QString> fileNames;
+    // Every report preview asked for; a test can paint it (e.g. to a PDF).
+    QList<ReportRequest> reports;
     // Called with each message as it is shown (e.g. to record the state the
     // window is in at that moment).
     std::function<void(const MsgRequest &)> onMessage;

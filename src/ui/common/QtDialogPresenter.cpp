@@ -1,8 +1,18 @@
 #include "ui/common/QtDialogPresenter.h"
 
+#include "util/Errors.h"
+#include "util/SafeFile.h"
+#include "util/UserAction.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
 
 namespace {
 QWidget *messageOwner()
@@ -80,4 +90,53 @@ QString QtDialogPresenter::askFileName(const FileRequest &request)
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().constFirst();
+}
+
+namespace {
+// The report as a PDF file chosen through the dialog seam.
+void saveReportPdf(const ReportRequest &request)
+{
+    FileRequest r;
+    r.caption = QStringLiteral("Save PDF");
+    r.filter = QStringLiteral("PDF File(*.pdf)");
+    r.defaultSuffix = QStringLiteral("pdf");
+    const QString name = AskSaveFileName(r);
+    if (name.isEmpty())
+        return;
+    if (const QString problem = WriteTargetProblem(name); !problem.isEmpty())
+        throw TextError(problem);
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setTitle(request.title);
+        request.setup(writer);
+        request.paint(writer);
+    }
+    WriteFileAtomically(name, pdf);
+}
+} // namespace
+
+void QtDialogPresenter::showReport(const ReportRequest &request)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(request.title);
+    request.setup(printer);
+    QPrintPreviewDialog dlg(&printer, messageOwner());
+    dlg.setWindowTitle(request.title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) {
+        // No exception may leave a Qt signal: a failure is shown here.
+        RunUserAction([&] { request.paint(*p); });
+    });
+    if (auto *tools = dlg.findChild<QToolBar *>()) {
+        QAction *save = tools->addAction(QStringLiteral("Save PDF"));
+        save->setObjectName(QStringLiteral("Action_SavePdf"));
+        save->setToolTip(QStringLiteral("Save the report as a PDF file"));
+        QObject::connect(save, &QAction::triggered, &dlg,
+                         [&] { RunUserAction([&] { saveReportPdf(request); }); });
+    }
+    dlg.resize(900, 800);
+    dlg.exec();
 }

@@ -7,4 +7,6 @@ class QtDialogPresenter : public IDialogPresenter {
 public:
     MsgResult showMessage(const MsgRequest &request) override;
     QString askFileName(const FileRequest &request) override;
+    // A print preview with the usual tools and a "Save PDF" button.
+    void showReport(const ReportRequest &request) override;
 };
