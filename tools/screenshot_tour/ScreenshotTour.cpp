@@ -17,6 +17,7 @@
 #include "ui/shell/SplashForm.h"
 #include "ui/shell/ViewLogForm.h"
 #include "ui/workspace/AdvParamPage.h"
+#include "ui/workspace/DebugPage.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/InfoPage.h"
 #include "util/DialogSeam.h"
@@ -174,6 +175,9 @@ int runTour(TMainForm &w, const QString &dir, PaintWatch &watch)
         return err() << "no door station was linked and identified" << Qt::endl, 1;
     w.DefDeviceWorkFrame()->Btn_Upload()->click(); // returns once the upload has ended
     showAgain(w);
+    // The Debug page shows an online check of the first eight flats (the
+    // spin edits' initial range); the click returns once the check has ended.
+    qobject_cast<TDebugPage *>(w.DefDeviceWorkFrame()->Page(PageDebug))->Btn_OnlineCheck()->click();
     savePages(w, dir);
 
     TPortChoice current;

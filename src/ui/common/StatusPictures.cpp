@@ -41,6 +41,30 @@ void drawStation(QPainter &p, const QColor &body)
             p.drawEllipse(QRectF(5 + c * 2.2, 8.6 + r * 2.6, 1.4, 1.4));
 }
 
+// An indoor monitor: a landscape housing with its screen and a call key.
+void drawMonitor(QPainter &p, const QColor &body)
+{
+    QPainterPath housing;
+    housing.addRoundedRect(QRectF(0.5, 2.5, 13, 10), 1.8, 1.8);
+    p.fillPath(housing, body);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2, 4, 7.5, 6), 0.8, 0.8);
+    p.drawEllipse(QRectF(10.6, 4.4, 1.8, 1.8));
+}
+
+// A warning badge: an amber disc with an exclamation mark.
+void drawWarningBadge(QPainter &p)
+{
+    const QColor amber(0xe0, 0x8e, 0x0b);
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(amber);
+    p.drawEllipse(QRectF(8.5, 8.5, 7, 7));
+    p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 10.2), QPointF(12, 12.2));
+    p.drawPoint(QPointF(12, 13.8));
+}
+
 // A small badge at the bottom right: a tick or a cross.
 void drawBadge(QPainter &p, bool ok)
 {
@@ -83,6 +107,32 @@ QPixmap StatusPicturePixmap(int index, qreal devicePixelRatio)
     case PicDeviceUnlinked:
         drawStation(p, kGrey);
         drawBadge(p, false);
+        break;
+    }
+    return pm;
+}
+
+QPixmap MonitorStatePixmap(int onlineState, qreal devicePixelRatio)
+{
+    if (onlineState < 0 || onlineState > 2)
+        return {};
+    QPixmap pm(QSize(kSize, kSize) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (onlineState) {
+    case 0:
+        drawMonitor(p, kGreen.darker(110));
+        drawBadge(p, true);
+        break;
+    case 1:
+        drawMonitor(p, kGrey);
+        drawBadge(p, false);
+        break;
+    default:
+        drawMonitor(p, kGrey);
+        drawWarningBadge(p);
         break;
     }
     return pm;

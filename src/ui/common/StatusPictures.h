@@ -11,3 +11,8 @@ enum StatusPicture {
 
 // Index -1 (no picture) or out of range gives a null pixmap.
 QPixmap StatusPicturePixmap(int index, qreal devicePixelRatio = 1.0);
+
+// The pictures of a monitor's state in the online check: 0 online, 1 offline,
+// 2 error (no valid answer), as the check's rows hold it. Other values give a
+// null pixmap.
+QPixmap MonitorStatePixmap(int onlineState, qreal devicePixelRatio = 1.0);

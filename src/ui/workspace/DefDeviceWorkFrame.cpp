@@ -59,7 +59,7 @@ void TDefDeviceWorkFrame::buildPages()
     m_pages[PageAccess] = new TAccessPage;
     m_roomTablePage = new TRoomTablePage(this);
     m_pages[PageRoomTable] = m_roomTablePage;
-    m_pages[PageDebug] = new TDebugPage;
+    m_pages[PageDebug] = new TDebugPage(this);
     m_pages[PageTrace] = new TTracePage;
     for (TWorkPage *page : m_pages)
         m_workPage->addTab(page, page->TabCaption());
