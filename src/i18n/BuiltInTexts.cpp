@@ -225,10 +225,11 @@ constexpr BuiltInText kTexts[] = {
     {u"Label_PDownLoadAdvParam", u"Download all listed parameters to online device"},
     {u"Label_RoomTableMode1", u"use room table and default rule"},
     {u"Label_RoomTableMode2", u"use room table only"},
-    {u"Label_RoomTableSetAside",
-     u"%d entries of the device file have no flat address from 1 to 32: they are kept in the file, but not shown and not sent."},
+    {u"Label_RoomTableSetAside", u"%d entries of the device file have no flat address from 1 to "
+                                 u"32: they are kept in the file, but not shown and not sent."},
     {u"APP_RoomTableIncomplete",
-     u"The door station's name list or call table may now be empty or incomplete. The values on this page are kept: download the room table again."},
+     u"The door station's name list or call table may now be empty or incomplete. The values on "
+     u"this page are kept: download the room table again."},
     {u"Label_CardMemory_0", u"Store in local"},
     {u"Label_CardMemory_1", u"Store in ZQ-KTR"},
     {u"Label_DoorplateMode_0", u"Call on two keys press"},

@@ -50,7 +50,8 @@ QList<double> columnEdges(const TTableReport &report, double width)
     return edges;
 }
 
-const int kTextFlags = Qt::TextWrapAnywhere;
+// Long texts break between words (trace data between its bytes).
+const int kTextFlags = Qt::TextWordWrap;
 
 // Height of a row whose cells hold texts (or pictures) in the given columns.
 double rowHeight(QPainter &p, const TMetrics &m, const TTableReport &report,

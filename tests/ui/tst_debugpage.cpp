@@ -14,8 +14,10 @@
 #include "util/Errors.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -77,6 +79,7 @@ private slots:
     void address32TravelsAsZero();
     void exportTakesTheFormOfTheLastCheck();
     void emptyTableExportsNothing();
+    void printTakesTheFormOfTheLastCheck();
     void failureRestoresDetection();
     void unlinkedDoesNothing();
     void monitorPicturesDiffer();
@@ -329,6 +332,37 @@ void TestDebugPage::emptyTableExportsNothing()
     check(false, 8, 2);
     page()->Btn_ExportDebug()->click();
     QVERIFY(m_dialogs->fileRequests.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestDebugPage::printTakesTheFormOfTheLastCheck()
+{
+    // Nothing for an empty table.
+    page()->Btn_PrintDebug()->click();
+    QVERIFY(m_dialogs->reports.isEmpty());
+
+    m_device->State.monitors[0] = SimMonitor{true, 600, 560};
+    struct Step {
+        bool diagnose;
+        QString title;
+    };
+    for (const Step &s :
+         {Step{true, QStringLiteral("Diagnose")}, Step{false, QStringLiteral("Online Check")}}) {
+        check(s.diagnose, 1, 3);
+        m_dialogs->reports.clear();
+        page()->Btn_PrintDebug()->click();
+        QCOMPARE(m_dialogs->reports.size(), 1);
+        const ReportRequest &r = m_dialogs->reports.first();
+        QCOMPARE(r.title, s.title);
+        // The preview's pages paint on a real device: a PDF of one page.
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        r.setup(writer);
+        QCOMPARE(r.paint(writer), 1);
+        QCOMPARE(page()->Query_Debug()->RecNo(), 1);
+    }
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "i18n/StringTable.h"
 #include "operations/DebugOps.h"
 #include "operations/Progress.h"
+#include "reports/DebugReports.h"
 #include "ui/common/DataSetGrid.h"
 #include "ui/common/DataSetModel.h"
 #include "ui/common/DeviceAction.h"
@@ -116,7 +117,8 @@ TDebugPage::TDebugPage(TDefDeviceWorkFrame *frame)
     setTabOrder(m_startAddr, m_endAddr);
     setTabOrder(m_endAddr, m_btnOnline);
     setTabOrder(m_btnOnline, m_btnDiagnose);
-    setTabOrder(m_btnDiagnose, m_btnExport);
+    setTabOrder(m_btnDiagnose, m_btnPrint);
+    setTabOrder(m_btnPrint, m_btnExport);
     setTabOrder(m_btnExport, m_grid);
 
     ResetDebugTable();
@@ -158,8 +160,10 @@ QWidget *TDebugPage::buildControls()
     dash->setBuddy(m_endAddr);
     m_btnOnline = actionButton("Btn_OnlineCheck", bar);
     m_btnDiagnose = actionButton("Btn_Diagnose", bar);
+    m_btnPrint = actionButton("Btn_PrintDebug", bar);
     m_btnExport = actionButton("Btn_ExportDebug", bar);
     Captions().AddByName(m_userCode);
+    Captions().AddByName(m_btnPrint);
     Captions().AddByName(m_btnOnline);
     Captions().AddByName(m_btnDiagnose);
     Captions().AddByName(m_btnExport);
@@ -172,10 +176,13 @@ QWidget *TDebugPage::buildControls()
     row->addWidget(m_btnOnline);
     row->addWidget(m_btnDiagnose);
     row->addStretch(1);
+    row->addWidget(m_btnPrint);
     row->addWidget(m_btnExport);
 
     connect(m_btnOnline, &QPushButton::clicked, this, [this] { Btn_OnlineCheckClick(); });
     connect(m_btnDiagnose, &QPushButton::clicked, this, [this] { Btn_DiagnoseClick(); });
+    connect(m_btnPrint, &QPushButton::clicked, this,
+            [this] { RunUserAction([this] { Btn_PrintDebugClick(); }); });
     connect(m_btnExport, &QPushButton::clicked, this,
             [this] { RunUserAction([this] { Btn_ExportDebugClick(); }); });
     return bar;
@@ -297,4 +304,24 @@ void TDebugPage::Btn_ExportDebugClick()
     const QList<TDebugRow> rows = Rows();
     WriteTextLines(fileName, diagnosis ? DiagnoseExportLines(rows) : OnlineCheckExportLines(rows));
     m_table->First();
+}
+
+void TDebugPage::Btn_PrintDebugClick()
+{
+    if (!m_table->Active() || m_table->IsEmpty())
+        return;
+    const TStatePicture picture = [](int state) { return MonitorStatePixmap(state, 2).toImage(); };
+    if (!m_repOnline) {
+        m_repOnline = new TMySimpleADODataset(this);
+        m_repOnline->setObjectName(QStringLiteral("RepData_Online"));
+        m_repDiagnose = new TMySimpleADODataset(this);
+        m_repDiagnose->setObjectName(QStringLiteral("RepData_Diagnose"));
+    }
+    if (HoldsDiagnosis()) {
+        FillDiagnoseReport(*m_table, *m_repDiagnose);
+        ShowReport(TableReportRequest(DiagnoseReport(*m_repDiagnose, picture)));
+    } else {
+        FillOnlineReport(*m_table, *m_repOnline);
+        ShowReport(TableReportRequest(OnlineReport(*m_repOnline, picture)));
+    }
 }

@@ -34,6 +34,9 @@ public:
     // Nothing for an empty table; otherwise asks for a file and writes the
     // online-check or the diagnosis form, as the table holds.
     void Btn_ExportDebugClick();
+    // Nothing for an empty table; otherwise the preview of the diagnosis or
+    // the online check report, as the table holds.
+    void Btn_PrintDebugClick();
     // Closes and recreates Query_Debug empty.
     void ResetDebugTable();
 
@@ -49,6 +52,7 @@ public:
     QPushButton *Btn_OnlineCheck() const { return m_btnOnline; }
     QPushButton *Btn_Diagnose() const { return m_btnDiagnose; }
     QPushButton *Btn_ExportDebug() const { return m_btnExport; }
+    QPushButton *Btn_PrintDebug() const { return m_btnPrint; }
 
 private:
     void buildTable();
@@ -67,4 +71,8 @@ private:
     QPushButton *m_btnOnline = nullptr;
     QPushButton *m_btnDiagnose = nullptr;
     QPushButton *m_btnExport = nullptr;
+    QPushButton *m_btnPrint = nullptr;
+    // The report tables, made on the first print.
+    TMySimpleADODataset *m_repOnline = nullptr;
+    TMySimpleADODataset *m_repDiagnose = nullptr;
 };
