@@ -192,3 +192,17 @@ size_t TTraceTable::MemoryBytes() const
     const size_t byteBlocks = blocks(m_bytes.size(), 1);
     return sizeof(*this) + (rowBlocks + byteBlocks) * (512 + sizeof(void *));
 }
+
+QStringList TTraceTable::ExportLines() const
+{
+    QStringList lines = TraceExportLines({});
+    lines.reserve(Count() + 1);
+    QStringList fields;
+    for (qsizetype i = 0; i < Count(); ++i) {
+        fields.clear();
+        for (int c = 0; c < ColumnCount; ++c)
+            fields << Text(i, c);
+        lines << fields.join(u'\t');
+    }
+    return lines;
+}

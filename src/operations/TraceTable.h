@@ -42,6 +42,9 @@ public:
     QString Text(qsizetype row, int column) const;
     TTraceRow Row(qsizetype row) const;
     QList<TTraceRow> Rows() const;
+    // The text export of every row (as TraceExportLines), made straight from
+    // the compact rows.
+    QStringList ExportLines() const;
 
     // Bytes held for the rows, their containers' spare room included.
     size_t MemoryBytes() const;

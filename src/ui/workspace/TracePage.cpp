@@ -175,7 +175,7 @@ void TTracePage::Btn_ExportTraceClick()
     const QString name = AskSaveFileName(r);
     if (name.isEmpty())
         return;
-    WriteTextLines(name, TraceExportLines(m_model->Table().Rows()));
+    WriteTextLines(name, m_model->Table().ExportLines());
     m_grid->setCurrentIndex(m_model->index(0, 0));
     m_grid->scrollToTop();
 }
