@@ -323,31 +323,43 @@ void TestTracePage::oldestRowsAreDroppedBeyondTheLimit()
 
 void TestTracePage::gridFollowsNewestUnlessScrolledAway()
 {
-    TTracePage p(m_frame.get());
+    TTracePage p(m_frame.get(), 300);
     p.resize(700, 300);
     p.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
-    QScrollBar *bar = p.GridTraceView()->verticalScrollBar();
+    QTableView *grid = p.GridTraceView();
+    QScrollBar *bar = grid->verticalScrollBar();
+    const auto topNo = [&] { return grid->model()->index(grid->rowAt(0), 0).data().toInt(); };
+    const auto bottomNo = [&] {
+        return grid->model()->index(grid->rowAt(grid->viewport()->height() - 1), 0).data().toInt();
+    };
     p.Btn_StartTraceClick();
 
-    queueRecords(100);
-    p.TraceTimerTimer();
-    QVERIFY(bar->maximum() > 0);
-    QCOMPARE(bar->value(), bar->maximum());
-    queueRecords(100);
-    p.TraceTimerTimer();
-    QCOMPARE(bar->value(), bar->maximum());
+    for (int tick = 0; tick < 2; ++tick) {
+        queueRecords(100);
+        p.TraceTimerTimer();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(bottomNo(), 100 * (tick + 1));
+    }
 
     bar->setValue(10); // the user reads older rows
     queueRecords(100);
     p.TraceTimerTimer();
-    QCOMPARE(bar->value(), 10);
+    QCOMPARE(topNo(), 11);
+
+    // Older rows dropped at the limit do not move the rows being read.
+    bar->setValue(150);
+    queueRecords(100);
+    p.TraceTimerTimer();
+    QCOMPARE(p.Query_Trace()->Table().Dropped(), 100);
+    QCOMPARE(topNo(), 151);
 
     bar->setValue(bar->maximum()); // back at the newest row
     queueRecords(100);
     p.TraceTimerTimer();
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(p.GridTraceView()->rowAt(p.GridTraceView()->viewport()->height() - 1), 399);
+    QCOMPARE(bottomNo(), 500);
 }
 
 QTEST_MAIN(TestTracePage)

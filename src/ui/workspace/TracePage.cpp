@@ -40,6 +40,9 @@ TTracePage::TTracePage(TDefDeviceWorkFrame *frame, qsizetype maxRows)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
+    // One scroll step per row: rows dropped at the top shift the position by
+    // their count (TraceTimerTimer).
+    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // Fixed row heights: the grid never measures a million rows.
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView *header = m_grid->horizontalHeader();
