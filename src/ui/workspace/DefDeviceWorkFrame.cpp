@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -60,12 +61,21 @@ void TDefDeviceWorkFrame::buildPages()
     m_roomTablePage = new TRoomTablePage(this);
     m_pages[PageRoomTable] = m_roomTablePage;
     m_pages[PageDebug] = new TDebugPage(this);
-    m_pages[PageTrace] = new TTracePage;
+    m_pages[PageTrace] = m_tracePage = new TTracePage(this);
     for (TWorkPage *page : m_pages)
         m_workPage->addTab(page, page->TabCaption());
     m_workPage->setCurrentIndex(PageInfo);
-    connect(m_workPage, &QTabWidget::currentChanged, this,
-            [this](int index) { RunUserAction([&] { WorkPageChange(index); }); });
+    // A tab widget has no "changing" signal: a refused change (by mouse or
+    // keyboard alike) is undone at once, without announcing it again.
+    connect(m_workPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!WorkPageChanging(m_shownPage, index)) {
+            const QSignalBlocker block(m_workPage);
+            m_workPage->setCurrentIndex(m_shownPage);
+            return;
+        }
+        m_shownPage = index;
+        RunUserAction([&] { WorkPageChange(index); });
+    });
 }
 
 QWidget *TDefDeviceWorkFrame::buildBottomBar()
@@ -234,6 +244,15 @@ void TDefDeviceWorkFrame::CollectScreenData()
     CollectAdvParams();
     CollectNameList();
     CollectCallTable();
+}
+
+bool TDefDeviceWorkFrame::WorkPageChanging(int from, int to)
+{
+    if (from != PageTrace || to == PageTrace || !m_tracePage->Btn_StopTrace()->isEnabled())
+        return true;
+    bool stopped = false;
+    RunUserAction([&] { stopped = m_tracePage->Btn_StopTraceClick(); });
+    return stopped;
 }
 
 void TDefDeviceWorkFrame::WorkPageChange(int index)

@@ -12,6 +12,7 @@ class TAdvParamPage;
 class TInfoPage;
 class TParamPage;
 class TRoomTablePage;
+class TTracePage;
 class TWorkPage;
 struct TProgressReport;
 
@@ -90,6 +91,7 @@ public:
     TParamPage *ParamPage() const { return m_paramPage; }
     TAdvParamPage *AdvParamPage() const { return m_advParamPage; }
     TRoomTablePage *RoomTablePage() const { return m_roomTablePage; }
+    TTracePage *TracePage() const { return m_tracePage; }
     QPushButton *Btn_Upload() const { return m_btnUpload; }
     QLabel *Label_UploadTip() const { return m_uploadTip; }
     QProgressBar *ProgressBar() const { return m_progressBar; }
@@ -110,6 +112,9 @@ private:
     void showDocument();
     void UploadAll(class ICmdExecutor &executor);
     void WorkPageChange(int index);
+    // Leaving the Trace page while a trace runs stops it first; returns false
+    // (and the page stays) when the stop fails.
+    bool WorkPageChanging(int from, int to);
 
     IDeviceLink *m_link;
     TDevice_KSV50 FDevice;
@@ -123,6 +128,8 @@ private:
     TParamPage *m_paramPage = nullptr;
     TAdvParamPage *m_advParamPage = nullptr;
     TRoomTablePage *m_roomTablePage = nullptr;
+    TTracePage *m_tracePage = nullptr;
+    int m_shownPage = PageInfo;
     QPushButton *m_btnUpload = nullptr;
     QLabel *m_uploadTip = nullptr;
     QProgressBar *m_progressBar = nullptr;
