@@ -1,5 +1,6 @@
 #include "reports/TableReport.h"
 
+#include "i18n/StringTable.h"
 #include "util/DataSet.h"
 #include "util/Errors.h"
 #include "util/SafeFile.h"
@@ -241,4 +242,31 @@ TReportColumn FieldColumn(const TMySimpleADODataset &table, const QString &field
         return field.DisplayTextOf(table.ValueAt(row, index));
     };
     return column;
+}
+
+TTableReport TraceReport(int rowCount, const std::function<QString(int row, int column)> &text)
+{
+    struct Heading {
+        const char *key;
+        double width;
+    };
+    static const Heading headings[] = {
+        {"Label_TraceReport_Number", 1.1},   {"Label_TraceReport_Time", 1.6},
+        {"Label_TraceReport_Statu", 1.3},    {"Label_TraceReport_SourceAddr", 1.2},
+        {"Label_TraceReport_DestAddr", 1.5}, {"Label_TraceReport_Code", 0.9},
+        {"Label_TraceReport_CmdData", 5.5},
+    };
+    TTableReport r;
+    r.Title = LangText(QStringLiteral("Label_TraceReport_Title"));
+    int column = 0;
+    for (const Heading &h : headings) {
+        TReportColumn c;
+        c.Heading = LangText(QString::fromLatin1(h.key));
+        c.Width = h.width;
+        c.Text = [text, column](int row) { return text(row, column); };
+        r.Columns << c;
+        ++column;
+    }
+    r.RowCount = rowCount;
+    return r;
 }

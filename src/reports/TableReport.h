@@ -60,3 +60,8 @@ ReportRequest TableReportRequest(const TTableReport &report);
 TReportColumn FieldColumn(const TMySimpleADODataset &table, const QString &fieldName,
                           const QString &heading, double width,
                           Qt::Alignment align = Qt::AlignLeft);
+
+// The trace report over rows whose texts text(row, column) gives in the
+// trace table's column order: number, time, status, source, destination,
+// code, data (the widest column).
+TTableReport TraceReport(int rowCount, const std::function<QString(int row, int column)> &text);

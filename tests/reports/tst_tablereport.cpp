@@ -1,6 +1,7 @@
 // Tabular reports rendered to PDF and read back as text: title and headings
 // on every page, rows in order and not lost at page breaks, page numbers,
 // long cells wrapped instead of cut, and the file rules of the PDF output.
+#include "i18n/StringTable.h"
 #include "reports/TableReport.h"
 #include "util/DataSet.h"
 #include "util/Errors.h"
@@ -65,6 +66,7 @@ private slots:
     void pagesRepeatTitleAndHeadings();
     void longCellsWrap();
     void pdfTargetRules();
+    void traceReportColumns();
 
 private:
     QTemporaryDir m_dir;
@@ -72,6 +74,7 @@ private:
 
 void TestTableReport::initTestCase()
 {
+    InitStringTable();
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
              "pdftotext (poppler-utils) is needed: tools/deps.sh installs it");
 }
@@ -153,6 +156,29 @@ void TestTableReport::pdfTargetRules()
     WriteTableReportPdf(Fixture(300).report(), file);
     WriteTableReportPdf(f.report(), file);
     QCOMPARE(pdfPages(file).size(), 1);
+}
+
+void TestTableReport::traceReportColumns()
+{
+    const TTableReport r = TraceReport(
+        3, [](int row, int column) { return QStringLiteral("c%1r%2").arg(column).arg(row); });
+    const QString file = m_dir.filePath(QStringLiteral("trace.pdf"));
+    QCOMPARE(WriteTableReportPdf(r, file), 1);
+    const QString page = pdfPages(file).value(0);
+    for (const char *h :
+         {"Trace", "Number", "Time", "Statu", "Source", "Destination", "Code", "Command Data"})
+        QVERIFY2(page.contains(QString::fromLatin1(h)), h);
+    // Each row holds its seven cells in the column order.
+    for (int row = 0; row < 3; ++row) {
+        const int at = page.indexOf(QStringLiteral("c0r%1").arg(row));
+        QVERIFY(at >= 0);
+        const QString line = page.mid(at).section(u'\n', 0, 0);
+        int from = 0;
+        for (int c = 0; c < 7; ++c) {
+            from = line.indexOf(QStringLiteral("c%1r%2").arg(c).arg(row), from);
+            QVERIFY2(from >= 0, qPrintable(line));
+        }
+    }
 }
 
 QTEST_MAIN(TestTableReport)

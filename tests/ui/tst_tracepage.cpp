@@ -12,7 +12,9 @@
 #include "ui/workspace/TracePage.h"
 #include "ui/workspace/TraceTableModel.h"
 
+#include <QBuffer>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -68,6 +70,7 @@ private slots:
     void recordsOfOneTickGetConsecutiveNumbers();
     void clearWhileTracingRestartsNumbering();
     void exportWritesEveryRow();
+    void printShowsTheTraceReport();
     void oldestRowsAreDroppedBeyondTheLimit();
     void gridFollowsNewestUnlessScrolledAway();
 
@@ -280,6 +283,28 @@ void TestTracePage::exportWritesEveryRow()
         ("3\t" + t + "\tSuccess\t0C\t0D\t33\t\r\n").toLatin1();
     QCOMPARE(f.readAll(), expected);
     QCOMPARE(page()->GridTraceView()->currentIndex().row(), 0);
+}
+
+void TestTracePage::printShowsTheTraceReport()
+{
+    page()->Btn_PrintTrace()->click(); // empty table: nothing
+    QVERIFY(m_dialogs->reports.isEmpty());
+
+    page()->Btn_StartTraceClick();
+    queueRecord("3030010A31");
+    queueRecord("3031020B324142");
+    page()->TraceTimerTimer();
+    page()->Btn_PrintTrace()->click();
+    QCOMPARE(m_dialogs->reports.size(), 1);
+    const ReportRequest &r = m_dialogs->reports.first();
+    QCOMPARE(r.title, QStringLiteral("Trace"));
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    r.setup(writer);
+    QCOMPARE(r.paint(writer), 1);
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestTracePage::oldestRowsAreDroppedBeyondTheLimit()

@@ -4,6 +4,7 @@
 #include "i18n/StringTable.h"
 #include "operations/TextExport.h"
 #include "operations/TraceOps.h"
+#include "reports/TableReport.h"
 #include "ui/common/DeviceAction.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/TraceTableModel.h"
@@ -72,9 +73,9 @@ TTracePage::TTracePage(TDefDeviceWorkFrame *frame, qsizetype maxRows)
     m_btnStart = addButton("Btn_StartTrace", "Start Trace");
     m_btnStop = addButton("Btn_StopTrace", "Stop Trace");
     m_btnClear = addButton("Btn_ClearTrace", "Clear Trace");
+    m_btnPrint = addButton("Btn_PrintTrace", "Print");
     m_btnExport = addButton("Btn_ExportTrace", "Export");
-    // Printed reports add "Print" (Btn_PrintTrace) between Clear and Export.
-    for (QPushButton *b : {m_btnStart, m_btnStop, m_btnClear, m_btnExport})
+    for (QPushButton *b : {m_btnStart, m_btnStop, m_btnClear, m_btnPrint, m_btnExport})
         row->addWidget(b);
     m_btnStop->setEnabled(false);
     connect(m_btnStart, &QPushButton::clicked, this,
@@ -83,6 +84,8 @@ TTracePage::TTracePage(TDefDeviceWorkFrame *frame, qsizetype maxRows)
             [this] { RunUserAction([this] { Btn_StopTraceClick(); }); });
     connect(m_btnClear, &QPushButton::clicked, this,
             [this] { RunUserAction([this] { Btn_ClearTraceClick(); }); });
+    connect(m_btnPrint, &QPushButton::clicked, this,
+            [this] { RunUserAction([this] { Btn_PrintTraceClick(); }); });
     connect(m_btnExport, &QPushButton::clicked, this,
             [this] { RunUserAction([this] { Btn_ExportTraceClick(); }); });
 
@@ -192,4 +195,13 @@ void TTracePage::showDropped()
             LangText(QStringLiteral("Label_TraceDropped"))
                 .replace(QStringLiteral("%d"), QString::number(m_model->Table().MaxRows()))
                 .replace(QStringLiteral("%n"), QString::number(dropped)));
+}
+
+void TTracePage::Btn_PrintTraceClick()
+{
+    const TTraceTable &table = m_model->Table();
+    if (table.Count() == 0)
+        return;
+    ShowReport(TableReportRequest(TraceReport(
+        int(table.Count()), [&table](int row, int column) { return table.Text(row, column); })));
 }

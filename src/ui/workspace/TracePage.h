@@ -28,6 +28,8 @@ public:
     bool Btn_StopTraceClick();
     void Btn_ClearTraceClick();
     void Btn_ExportTraceClick();
+    // Nothing while the table is empty; otherwise the trace report's preview.
+    void Btn_PrintTraceClick();
     void TraceTimerTimer();
 
     TTraceTableModel *Query_Trace() const { return m_model; }
@@ -37,6 +39,7 @@ public:
     QPushButton *Btn_StopTrace() const { return m_btnStop; }
     QPushButton *Btn_ClearTrace() const { return m_btnClear; }
     QPushButton *Btn_ExportTrace() const { return m_btnExport; }
+    QPushButton *Btn_PrintTrace() const { return m_btnPrint; }
     QLabel *Label_TraceDropped() const { return m_dropped; }
 
 private:
@@ -50,6 +53,7 @@ private:
     QPushButton *m_btnStart = nullptr;
     QPushButton *m_btnStop = nullptr;
     QPushButton *m_btnClear = nullptr;
+    QPushButton *m_btnPrint = nullptr;
     QPushButton *m_btnExport = nullptr;
     QLabel *m_dropped = nullptr;
     // The grid shows the newest row and moves on with new ones.
