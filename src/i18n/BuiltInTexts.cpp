@@ -324,8 +324,7 @@ constexpr BuiltInText kTexts[] = {
     {u"Field_Query_TraceDestAddr", u"Destination Address"},
     {u"Field_Query_TraceTransCode", u"Command Code"},
     {u"Field_Query_TraceTransData", u"Command Data"},
-    {u"Label_TraceDropped",
-     u"The table keeps the newest %d rows: %n older rows were dropped."},
+    {u"Label_TraceDropped", u"The table keeps the newest %d rows: %n older rows were dropped."},
     // Printed reports
     {u"Label_TraceReport_Title", u"Trace"},
     {u"Label_TraceReport_Number", u"Number"},
