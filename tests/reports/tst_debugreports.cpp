@@ -2,6 +2,7 @@
 // results, and the printed layouts read back from PDF.
 #include "i18n/StringTable.h"
 #include "reports/DebugReports.h"
+#include "reports/PdfText.h"
 #include "util/DataSet.h"
 
 #include <QGuiApplication>
@@ -11,18 +12,6 @@
 #include <QTest>
 
 namespace {
-QStringList pdfPages(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
 // Results as the Debug page holds them: 32 flats, every third offline,
 // voltages for the online ones.
 void fillResults(TMySimpleADODataset &t)

@@ -2,6 +2,7 @@
 // on every page, rows in order and not lost at page breaks, page numbers,
 // long cells wrapped instead of cut, and the file rules of the PDF output.
 #include "i18n/StringTable.h"
+#include "reports/PdfText.h"
 #include "reports/TableReport.h"
 #include "util/DataSet.h"
 #include "util/Errors.h"
@@ -14,19 +15,6 @@
 #include <QTest>
 
 namespace {
-// The text of each page of a PDF, as pdftotext reads it.
-QStringList pdfPages(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
 // A table of rows "R0001".. with a value column.
 struct Fixture {
     TMySimpleADODataset table;

@@ -95,14 +95,6 @@ QGridLayout *partGrid(QWidget *part)
     return grid;
 }
 
-QPushButton *actionButton(const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumSize(150, 28);
-    return b;
-}
-
 // Bytes as the edit shows them; the model keeps them unless the user edits.
 void showText(QLineEdit *edit, const QByteArray &bytes)
 {
@@ -232,30 +224,18 @@ QWidget *TAdvParamPage::buildPart2()
 
 QWidget *TAdvParamPage::buildButtons()
 {
-    auto *box = new QWidget(this);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(4, 0, 4, 0);
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(8);
-    m_btnDownload = actionButton("Btn_AdvParameterDownload", box);
-    m_btnReset = actionButton("Btn_ResetAdvParams", box);
     // The string table has no captions of their own: those of the Parameter page.
-    Captions().Add(m_btnDownload, QStringLiteral("Btn_ParameterDownload"));
-    Captions().Add(m_btnReset, QStringLiteral("Btn_ResetParams"));
-    QLabel *downloadNote = NoteLabel("Label_PDownLoadAdvParam", box);
-    QLabel *resetNote = NoteLabel("Label_PAdvRestoreToDefault", box);
-    Captions().AddByName(downloadNote);
-    Captions().AddByName(resetNote);
-    grid->addWidget(m_btnDownload, 0, 0);
-    grid->addWidget(downloadNote, 0, 1);
-    grid->addWidget(m_btnReset, 1, 0);
-    grid->addWidget(resetNote, 1, 1);
-    grid->setColumnStretch(1, 1);
+    const TParamButtons b =
+        BuildParamButtons(this, Captions(), "Btn_AdvParameterDownload", "Btn_ParameterDownload",
+                          "Label_PDownLoadAdvParam", "Btn_ResetAdvParams", "Btn_ResetParams",
+                          "Label_PAdvRestoreToDefault");
+    m_btnDownload = b.Download;
+    m_btnReset = b.Reset;
     connect(m_btnDownload, &QPushButton::clicked, this,
             [this] { Btn_AdvParameterDownloadClick(); });
     connect(m_btnReset, &QPushButton::clicked, this,
             [this] { RunUserAction([this] { Btn_ResetAdvParamsClick(); }); });
-    return box;
+    return b.Box;
 }
 
 void TAdvParamPage::ApplyLanguage()

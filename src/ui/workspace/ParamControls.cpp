@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 // The warning look of a marked control.
@@ -207,6 +208,32 @@ void RunParamDownload(IDeviceLink *link, const std::function<void()> &collect,
     if (!RunUserAction([&] { go = prepare(); }) || !go)
         return;
     RunDeviceAction(link, TLinkCheck::Quiet, send);
+}
+
+TParamButtons BuildParamButtons(QWidget *parent, TCaptionKeys &captions, const char *downloadName,
+                                const char *downloadKey, const char *downloadNote,
+                                const char *resetName, const char *resetKey, const char *resetNote)
+{
+    auto *box = new QWidget(parent);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(4, 0, 4, 0);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(8);
+    const auto addRow = [&](int row, const char *name, const char *key, const char *noteKey) {
+        auto *button = new QPushButton(box);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setMinimumSize(150, 28);
+        captions.Add(button, QString::fromLatin1(key));
+        QLabel *note = NoteLabel(noteKey, box);
+        captions.AddByName(note);
+        grid->addWidget(button, row, 0);
+        grid->addWidget(note, row, 1);
+        return button;
+    };
+    TParamButtons b{box, addRow(0, downloadName, downloadKey, downloadNote),
+                    addRow(1, resetName, resetKey, resetNote)};
+    grid->setColumnStretch(1, 1);
+    return b;
 }
 
 bool ConfirmHeldSettings(const QList<THeldSetting> &held)

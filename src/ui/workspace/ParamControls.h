@@ -17,6 +17,7 @@
 
 class QGridLayout;
 class QLabel;
+class QPushButton;
 class TCaptionKeys;
 
 // What both kinds of control share: the held device value and its mark.
@@ -98,6 +99,17 @@ private:
     QList<QLabel *> m_captionLabels;
     int m_row = 0;
 };
+
+// The two buttons under a parameter page, each with its note beside it, in
+// a box of their own; captions and notes registered under the given keys.
+struct TParamButtons {
+    QWidget *Box;
+    QPushButton *Download;
+    QPushButton *Reset;
+};
+TParamButtons BuildParamButtons(QWidget *parent, TCaptionKeys &captions, const char *downloadName,
+                                const char *downloadKey, const char *downloadNote,
+                                const char *resetName, const char *resetKey, const char *resetNote);
 
 // A description label in the secondary look.
 QLabel *NoteLabel(const char *key, QWidget *parent = nullptr);

@@ -52,13 +52,6 @@ std::array<Field<TOptionList>, 4> listFields(const TParamPage &p)
     }};
 }
 
-QPushButton *actionButton(const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumSize(150, 28);
-    return b;
-}
 } // namespace
 
 TParamPage::TParamPage(TDefDeviceWorkFrame *frame)
@@ -122,28 +115,15 @@ QGroupBox *TParamPage::buildGroup()
 
 QWidget *TParamPage::buildButtons()
 {
-    auto *box = new QWidget(this);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(4, 0, 4, 0);
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(8);
-    m_btnDownload = actionButton("Btn_ParameterDownload", box);
-    m_btnReset = actionButton("Btn_ResetParams", box);
-    Captions().AddByName(m_btnDownload);
-    Captions().AddByName(m_btnReset);
-    QLabel *downloadNote = NoteLabel("Label_PDownLoadParam", box);
-    QLabel *resetNote = NoteLabel("Label_PRestoreToDefault", box);
-    Captions().AddByName(downloadNote);
-    Captions().AddByName(resetNote);
-    grid->addWidget(m_btnDownload, 0, 0);
-    grid->addWidget(downloadNote, 0, 1);
-    grid->addWidget(m_btnReset, 1, 0);
-    grid->addWidget(resetNote, 1, 1);
-    grid->setColumnStretch(1, 1);
+    const TParamButtons b = BuildParamButtons(
+        this, Captions(), "Btn_ParameterDownload", "Btn_ParameterDownload", "Label_PDownLoadParam",
+        "Btn_ResetParams", "Btn_ResetParams", "Label_PRestoreToDefault");
+    m_btnDownload = b.Download;
+    m_btnReset = b.Reset;
     connect(m_btnDownload, &QPushButton::clicked, this, [this] { Btn_ParameterDownloadClick(); });
     connect(m_btnReset, &QPushButton::clicked, this,
             [this] { RunUserAction([this] { Btn_ResetParamsClick(); }); });
-    return box;
+    return b.Box;
 }
 
 void TParamPage::ApplyLanguage()
