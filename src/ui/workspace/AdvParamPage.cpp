@@ -1,5 +1,7 @@
 #include "ui/workspace/AdvParamPage.h"
 
+#include "model/ParamSettings.h"
+
 #include "i18n/StringTable.h"
 #include "model/DeviceData.h"
 #include "operations/DownloadOps.h"
@@ -21,63 +23,18 @@
 #include <QVBoxLayout>
 
 namespace {
-using D = TDevice_KSV50;
-
-// The option lists of "Part 1", in screen order (the tone volume follows the
-// tone).
-struct ListSpec {
-    const char *name;
-    const char *caption;
-    const char *note;
-    QStringList keys;
-    int base; // value of the first entry
-    int (D::*get)() const;
-    void (D::*set)(int);
-    int restorePosition;
-};
-
-QStringList toneKeys()
+// The option lists of "Part 1", in screen order (the tone volume, a number,
+// follows the tone).
+const TParamSetting &listSpec(int i)
 {
-    QStringList keys;
-    for (int i = 1; i <= 12; ++i)
-        keys << QStringLiteral("Label_ToneSelect_%1").arg(i);
-    return keys;
-}
-
-// Two-entry lists are keyed "<prefix>0" and "<prefix>1".
-QStringList pairKeys(const char *prefix)
-{
-    const QString p = QString::fromLatin1(prefix);
-    return {p + u'0', p + u'1'};
-}
-
-const ListSpec &listSpec(int i)
-{
-    static const ListSpec specs[TAdvParamPage::ListCount] = {
-        {"CB_CardMemory", "Label_PCardMemory", "Label_FCardMemory", pairKeys("Label_CardMemory_"),
-         0, &D::CardMemory, &D::SetCardMemory, 0},
-        {"CB_DoorplateMode", "Label_PDoorplateMode", "Label_FDoorplateMode",
-         pairKeys("Label_DoorplateMode_"), 0, &D::DoorplateMode, &D::SetDoorplateMode, 0},
-        {"CB_DSIMTalking", "Label_PDSIMTalking", "Label_FDSIMTalking",
-         pairKeys("Label_DSIMTalking_"), 0, &D::DSIMTalking, &D::SetDSIMTalking, 0},
-        {"CB_DSNTTalking", "Label_PDSNTTalking", "Label_FDSNTTalking",
-         pairKeys("Label_DSNTTalking_"), 0, &D::DSNTTalking, &D::SetDSNTTalking, 0},
-        // Tones count from one; the factory tone is 3.
-        {"CB_ToneSelect", "Label_PToneSelect", "Label_FToneSelect", toneKeys(), 1, &D::ToneSelect,
-         &D::SetToneSelect, 2},
-        {"CB_DateMode", "Label_PDateMode", "Label_FDateMode", pairKeys("Label_DateMode_"), 0,
-         &D::DateMode, &D::SetDateMode, 0},
-        {"CB_TimeMode", "Label_PTimeMode", "Label_FTimeMode", pairKeys("Label_TimeMode_"), 0,
-         &D::TimeMode, &D::SetTimeMode, 0},
-        {"CB_NameListDisplayMode", "Label_PNameListDisplayMode", "Label_FNameListDisplayMode",
-         pairKeys("Label_NameListDisplayMode_"), 0, &D::NameListDisplayMode,
-         &D::SetNameListDisplayMode, 0},
-        {"CB_WorkingMode", "Label_PWorkingMode", "Label_FWorkingMode",
-         pairKeys("Label_WorkingMode_"), 0, &D::WorkingMode, &D::SetWorkingMode, 0},
-        {"CB_DisplayMode", "Label_PDisplayMode", "Label_FDisplayMode",
-         pairKeys("Label_DisplayMode_"), 0, &D::DisplayMode, &D::SetDisplayMode, 0},
-    };
-    return specs[i];
+    static const QList<const TParamSetting *> lists = [] {
+        QList<const TParamSetting *> l;
+        for (const TParamSetting &setting : AdvParamSettings())
+            if (setting.IsList())
+                l << &setting;
+        return l;
+    }();
+    return *lists.at(i);
 }
 
 constexpr int ToneListIndex = 4;
@@ -141,9 +98,9 @@ QWidget *TAdvParamPage::buildPart1()
     part->setObjectName(QStringLiteral("AdvParamPager_Part1"));
     TParamGrid rows(partGrid(part), Captions());
     for (int i = 0; i < ListCount; ++i) {
-        const ListSpec &s = listSpec(i);
-        m_lists[i] = new TOptionList(s.name, s.keys, s.base, part);
-        rows.AddRow(s.caption, m_lists[i], s.note);
+        const TParamSetting &s = listSpec(i);
+        m_lists[i] = new TOptionList(s.Control, s.OptionKeys, s.Base, part);
+        rows.AddRow(s.Caption, m_lists[i], s.Note);
         if (i == ToneListIndex) {
             m_toneVolume = new TParamSpin("Edit_ToneVolume", 1, 15, part);
             rows.AddRow("Label_PToneVolume", m_toneVolume, "Label_FToneVolume");
@@ -262,7 +219,7 @@ void TAdvParamPage::showLanguage()
 void TAdvParamPage::ShowAdvParams(const TDevice_KSV50 &device)
 {
     for (int i = 0; i < ListCount; ++i)
-        m_lists[i]->ShowValue((device.*listSpec(i).get)());
+        m_lists[i]->ShowValue((device.*listSpec(i).Get)());
     m_toneVolume->ShowValue(device.ToneVoluem());
     showText(m_unlockCode1, device.Unlockcode1());
     showText(m_unlockCode2, device.Unlockcode2());
@@ -280,8 +237,8 @@ void TAdvParamPage::CollectAdvParams(TDevice_KSV50 &device)
 {
     m_toneVolume->Commit();
     for (int i = 0; i < ListCount; ++i) {
-        const ListSpec &s = listSpec(i);
-        (device.*s.set)(m_lists[i]->Collected((device.*s.get)()));
+        const TParamSetting &s = listSpec(i);
+        (device.*s.Set)(m_lists[i]->Collected((device.*s.Get)()));
     }
     device.SetToneVoluem(m_toneVolume->Collected(device.ToneVoluem()));
     collectText(m_unlockCode1, device, &TDevice_KSV50::SetUnlockcode1);
@@ -293,7 +250,7 @@ void TAdvParamPage::CollectAdvParams(TDevice_KSV50 &device)
 void TAdvParamPage::Btn_ResetAdvParamsClick()
 {
     for (int i = 0; i < ListCount; ++i) {
-        m_lists[i]->SetPosition(listSpec(i).restorePosition);
+        m_lists[i]->SetPosition(listSpec(i).Restore);
         m_lists[i]->Release();
     }
     m_toneVolume->setValue(ToneVolumeRestore);

@@ -1,5 +1,7 @@
 #include "ui/workspace/ParamPage.h"
 
+#include "model/ParamSettings.h"
+
 #include "i18n/StringTable.h"
 #include "model/DeviceData.h"
 #include "operations/DownloadOps.h"
@@ -23,33 +25,32 @@ using Setter = void (TDevice_KSV50::*)(int);
 // One setting of the record, its control and its factory value (a number
 // for spin edits, a position for lists).
 template <class Control> struct Field {
-    Control *control;
-    Getter get;
-    Setter set;
-    int restore;
+    Control *control = nullptr;
+    Getter get = nullptr;
+    Setter set = nullptr;
+    int restore = 0;
 };
 
 std::array<Field<TParamSpin>, 5> spinFields(const TParamPage &p)
 {
-    using D = TDevice_KSV50;
-    return {{
-        {p.Edit_MonTime(), &D::MonTime, &D::SetMonTime, 30},
-        {p.Edit_CameraSwitchTime(), &D::CamSwitchTime, &D::SetCamSwitchTime, 40},
-        {p.Edit_WaitTime(), &D::WaitTime, &D::SetWaitTime, 30},
-        {p.Edit_TalkTime(), &D::TalkTime, &D::SetTalkTime, 90},
-        {p.Edit_UnlockTime(), &D::UnLockTime, &D::SetUnLockTime, 5},
-    }};
+    const QList<TParamSetting> &s = BasicParamSettings();
+    TParamSpin *controls[] = {p.Edit_MonTime(), p.Edit_CameraSwitchTime(), p.Edit_WaitTime(),
+                              p.Edit_TalkTime(), p.Edit_UnlockTime()};
+    std::array<Field<TParamSpin>, 5> fields;
+    for (int i = 0; i < 5; ++i)
+        fields[i] = {controls[i], s[i].Get, s[i].Set, s[i].Restore};
+    return fields;
 }
 
 std::array<Field<TOptionList>, 4> listFields(const TParamPage &p)
 {
-    using D = TDevice_KSV50;
-    return {{
-        {p.CB_MonSpeak(), &D::MonSpeak, &D::SetMonSpeak, 1},
-        {p.CB_MonUnlock(), &D::MonUnLock, &D::SetMonUnLock, 1},
-        {p.CB_UnlockRelay(), &D::UnLockRelay, &D::SetUnLockRelay, 0},
-        {p.CB_RingNum(), &D::RingNum, &D::SetRingNum, 0},
-    }};
+    const QList<TParamSetting> &s = BasicParamSettings();
+    TOptionList *controls[] = {p.CB_MonSpeak(), p.CB_MonUnlock(), p.CB_UnlockRelay(),
+                               p.CB_RingNum()};
+    std::array<Field<TOptionList>, 4> fields;
+    for (int i = 0; i < 4; ++i)
+        fields[i] = {controls[i], s[5 + i].Get, s[5 + i].Set, s[5 + i].Restore};
+    return fields;
 }
 
 } // namespace
@@ -82,33 +83,22 @@ QGroupBox *TParamPage::buildGroup()
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(2, 1);
 
-    m_monTime = new TParamSpin("Edit_MonTime", 6, 600, group);
-    m_cameraSwitchTime = new TParamSpin("Edit_CameraSwitchTime", 6, 600, group);
-    m_waitTime = new TParamSpin("Edit_WaitTime", 10, 600, group);
-    m_talkTime = new TParamSpin("Edit_TalkTime", 10, 600, group);
-    m_unlockTime = new TParamSpin("Edit_UnlockTime", 1, 99, group);
-    m_monSpeak = new TOptionList("CB_MonSpeak", {"Label_Disabled", "Label_Enabled"}, 0, group);
-    m_monUnlock = new TOptionList(
-        "CB_MonUnlock",
-        {"Label_Disable", "Label_Enable", "Label_EnableAndClose", "Label_EnableAndCloseIn5s"}, 0,
-        group);
-    m_unlockRelay =
-        new TOptionList("CB_UnlockRelay", {"Label_NormallyOpen", "Label_NormallyClose"}, 0, group);
-    // The device counts rings from one.
-    m_ringNum = new TOptionList(
-        "CB_RingNum", {"Label_RingOnce", "Label_RingTwice", "Label_RingThrice", "Label_CycleRing"},
-        1, group);
-
+    // The controls in the order of the settings: five timings, four lists.
     TParamGrid rows(grid, Captions());
-    rows.AddRow("Label_PMonitorTiming", m_monTime, "Label_FMonitorTiming");
-    rows.AddRow("Label_PCameraSwitchTiming", m_cameraSwitchTime, "Label_FCameraSwitchTiming");
-    rows.AddRow("Label_PWaitTiming", m_waitTime, "Label_FWaitTiming");
-    rows.AddRow("Label_PTalkTiming", m_talkTime, "Label_FTalkTiming");
-    rows.AddRow("Label_PUnLockTiming", m_unlockTime, "Label_FUnLockTiming");
-    rows.AddRow("Label_PMonSpeak", m_monSpeak, "Label_FMonSpeak");
-    rows.AddRow("Label_PMonUnlock", m_monUnlock, "Label_FMonUnlock");
-    rows.AddRow("Label_PUnLockRelay", m_unlockRelay, "Label_FUnLockRelay");
-    rows.AddRow("Label_PRingNumbers", m_ringNum, "Label_FRingNumbers");
+    TParamSpin **spins[] = {&m_monTime, &m_cameraSwitchTime, &m_waitTime, &m_talkTime,
+                            &m_unlockTime};
+    TOptionList **lists[] = {&m_monSpeak, &m_monUnlock, &m_unlockRelay, &m_ringNum};
+    int spin = 0, list = 0;
+    for (const TParamSetting &setting : BasicParamSettings()) {
+        QWidget *control = nullptr;
+        if (setting.IsList())
+            control = *lists[list++] =
+                new TOptionList(setting.Control, setting.OptionKeys, setting.Base, group);
+        else
+            control = *spins[spin++] =
+                new TParamSpin(setting.Control, setting.Minimum, setting.Maximum, group);
+        rows.AddRow(setting.Caption, control, setting.Note);
+    }
     m_captionLabels = rows.Captions();
     return group;
 }
