@@ -144,54 +144,99 @@ void SetupReportPage(QPagedPaintDevice &device)
                                      QPageLayout::Millimeter));
 }
 
-int PaintTableReport(const TTableReport &report, QPagedPaintDevice &device)
+namespace {
+// One part of a document, laid out on its pages.
+struct TLaidPart {
+    const TTableReport *Report = nullptr;
+    QList<double> Edges;
+    double TitleHeight = 0;
+    double HeadingHeight = 0;
+    QList<double> Heights;
+    QList<std::pair<int, int>> Pages;
+};
+
+TLaidPart layOut(QPainter &p, const TMetrics &m, const TTableReport &report, const QRectF &area)
+{
+    TLaidPart part;
+    part.Report = &report;
+    part.Edges = columnEdges(report, area.width());
+    p.setFont(m.title);
+    part.TitleHeight = p.fontMetrics().height() + m.mm(3);
+    p.setFont(m.heading);
+    part.HeadingHeight = rowHeight(
+        p, m, report, part.Edges, [&](int c) { return report.Columns[c].Heading; }, false);
+    p.setFont(m.text);
+    const double footerHeight = p.fontMetrics().height() + m.mm(3);
+    const double rowsHeight = area.height() - part.TitleHeight - part.HeadingHeight - footerHeight;
+    part.Pages = paginate(p, m, report, part.Edges, rowsHeight, part.Heights);
+    return part;
+}
+
+void paintPage(QPainter &p, const TMetrics &m, const TLaidPart &part, int page, const QRectF &area,
+               const QString &pageNumber)
+{
+    const TTableReport &report = *part.Report;
+    p.setFont(m.title);
+    p.drawText(QRectF(0, 0, area.width(), part.TitleHeight), Qt::AlignHCenter | Qt::AlignTop,
+               report.Title);
+    p.setFont(m.heading);
+    paintBand(p, m, report, part.Edges, part.TitleHeight, part.HeadingHeight,
+              [&](int c) { return report.Columns[c].Heading; }, {});
+    p.setFont(m.text);
+    double y = part.TitleHeight + part.HeadingHeight;
+    for (int r = part.Pages[page].first; r < part.Pages[page].second; ++r) {
+        const auto textOf = [&](int c) { return cellText(report.Columns[c], r); };
+        const auto pictureOf = [&](int c) {
+            return report.Columns[c].Picture ? report.Columns[c].Picture(r) : QImage();
+        };
+        paintBand(p, m, report, part.Edges, y, part.Heights[r], textOf, pictureOf);
+        y += part.Heights[r];
+    }
+    const double footerHeight = p.fontMetrics().height() + m.mm(3);
+    p.drawText(QRectF(0, area.height() - footerHeight, area.width(), footerHeight),
+               Qt::AlignHCenter | Qt::AlignBottom, pageNumber);
+}
+} // namespace
+
+int PaintReportParts(const QList<TTableReport> &parts, QPagedPaintDevice &device)
 {
     QPainter p;
     if (!p.begin(&device))
         throw TextError(QStringLiteral("The report could not be started on the printer."));
     const TMetrics m = metricsFor(device);
     const QRectF area(0, 0, device.width(), device.height()); // inside the margins
-    const QList<double> edges = columnEdges(report, area.width());
     p.setPen(QPen(Qt::black, m.mm(0.2)));
-
-    p.setFont(m.title);
-    const double titleHeight = p.fontMetrics().height() + m.mm(3);
-    p.setFont(m.heading);
-    const auto headingOf = [&](int c) { return report.Columns[c].Heading; };
-    const double headingHeight = rowHeight(p, m, report, edges, headingOf, false);
-    p.setFont(m.text);
-    const double footerHeight = p.fontMetrics().height() + m.mm(3);
-    const double rowsHeight = area.height() - titleHeight - headingHeight - footerHeight;
-
-    QList<double> heights;
-    const QList<std::pair<int, int>> pages = paginate(p, m, report, edges, rowsHeight, heights);
-    for (int page = 0; page < pages.size(); ++page) {
-        if (page > 0)
-            device.newPage();
-        p.setFont(m.title);
-        p.drawText(QRectF(0, 0, area.width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop,
-                   report.Title);
-        p.setFont(m.heading);
-        paintBand(p, m, report, edges, titleHeight, headingHeight, headingOf, {});
-        p.setFont(m.text);
-        double y = titleHeight + headingHeight;
-        for (int r = pages[page].first; r < pages[page].second; ++r) {
-            const auto textOf = [&](int c) { return cellText(report.Columns[c], r); };
-            const auto pictureOf = [&](int c) {
-                return report.Columns[c].Picture ? report.Columns[c].Picture(r) : QImage();
-            };
-            paintBand(p, m, report, edges, y, heights[r], textOf, pictureOf);
-            y += heights[r];
+    // Every part is laid out first: the page numbers count the whole document.
+    QList<TLaidPart> laid;
+    int total = 0;
+    for (const TTableReport &report : parts) {
+        laid << layOut(p, m, report, area);
+        total += int(laid.last().Pages.size());
+    }
+    int number = 0;
+    for (const TLaidPart &part : std::as_const(laid)) {
+        for (int page = 0; page < part.Pages.size(); ++page) {
+            if (number > 0)
+                device.newPage();
+            ++number;
+            paintPage(p, m, part, page, area, QStringLiteral("%1 / %2").arg(number).arg(total));
         }
-        p.drawText(QRectF(0, area.height() - footerHeight, area.width(), footerHeight),
-                   Qt::AlignHCenter | Qt::AlignBottom,
-                   QStringLiteral("%1 / %2").arg(page + 1).arg(pages.size()));
     }
     p.end();
-    return int(pages.size());
+    return total;
+}
+
+int PaintTableReport(const TTableReport &report, QPagedPaintDevice &device)
+{
+    return PaintReportParts({report}, device);
 }
 
 QByteArray TableReportPdf(const TTableReport &report, int *pages)
+{
+    return ReportPartsPdf({report}, pages);
+}
+
+QByteArray ReportPartsPdf(const QList<TTableReport> &parts, int *pages)
 {
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -199,9 +244,9 @@ QByteArray TableReportPdf(const TTableReport &report, int *pages)
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
-        writer.setTitle(report.Title);
+        writer.setTitle(parts.isEmpty() ? QString() : parts.first().Title);
         SetupReportPage(writer);
-        const int painted = PaintTableReport(report, writer);
+        const int painted = PaintReportParts(parts, writer);
         if (pages)
             *pages = painted;
     }
@@ -210,22 +255,31 @@ QByteArray TableReportPdf(const TTableReport &report, int *pages)
 
 int WriteTableReportPdf(const TTableReport &report, const QString &fileName, TWriteTarget target)
 {
+    return WriteReportPartsPdf({report}, fileName, target);
+}
+
+int WriteReportPartsPdf(const QList<TTableReport> &parts, const QString &fileName,
+                        TWriteTarget target)
+{
     // Refused before the report is made, e.g. a device node or a folder.
     if (const QString problem = WriteTargetProblem(fileName, target); !problem.isEmpty())
         throw TextError(problem);
     int pages = 0;
-    WriteFileAtomically(fileName, TableReportPdf(report, &pages), target);
+    WriteFileAtomically(fileName, ReportPartsPdf(parts, &pages), target);
     return pages;
 }
 
 ReportRequest TableReportRequest(const TTableReport &report)
 {
+    return ReportPartsRequest({report});
+}
+
+ReportRequest ReportPartsRequest(const QList<TTableReport> &parts)
+{
     ReportRequest request;
-    request.title = report.Title;
+    request.title = parts.isEmpty() ? QString() : parts.first().Title;
     request.setup = [](QPagedPaintDevice &device) { SetupReportPage(device); };
-    request.paint = [report](QPagedPaintDevice &device) {
-        return PaintTableReport(report, device);
-    };
+    request.paint = [parts](QPagedPaintDevice &device) { return PaintReportParts(parts, device); };
     return request;
 }
 

@@ -43,6 +43,14 @@ void SetupReportPage(QPagedPaintDevice &device);
 // a report without rows still prints its title and headings on one page.
 int PaintTableReport(const TTableReport &report, QPagedPaintDevice &device);
 
+// A document of several reports, each starting on a new page; the page
+// numbers count the whole document.
+int PaintReportParts(const QList<TTableReport> &parts, QPagedPaintDevice &device);
+QByteArray ReportPartsPdf(const QList<TTableReport> &parts, int *pages = nullptr);
+int WriteReportPartsPdf(const QList<TTableReport> &parts, const QString &fileName,
+                        TWriteTarget target = TWriteTarget::FileOnly);
+ReportRequest ReportPartsRequest(const QList<TTableReport> &parts);
+
 // The report as the bytes of a PDF document; pages gets the page count.
 QByteArray TableReportPdf(const TTableReport &report, int *pages = nullptr);
 // The report as a PDF file, written as WriteFileAtomically writes (a failed

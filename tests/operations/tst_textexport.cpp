@@ -1,5 +1,5 @@
 #include "i18n/StringTable.h"
-#include "operations/RoomTable.h"
+#include "model/RoomTable.h"
 #include "operations/TextExport.h"
 #include "util/CodePage.h"
 #include "util/Errors.h"

@@ -8,12 +8,16 @@
 #include "ui/shell/StatusPanel.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/InfoPage.h"
+#include "ui/workspace/ParamControls.h"
+#include "ui/workspace/ParamPage.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -52,6 +56,7 @@ private slots:
     void windowSizeAndStartState();
     void saveOpenRoundTripAndTitle();
     void openInvalidFileKeepsTitle();
+    void printConfigurationShowsWhatThePagesHold();
     void saveQuestion_data();
     void saveQuestion();
     void customLabelsOnInformationPage();
@@ -85,6 +90,7 @@ void TestWorkspace::controlsCarryTheirNames_data()
                           "MM_File_Open",
                           "MM_File_Save",
                           "MM_File_SaveAs",
+                          "MM_File_PrintConfig",
                           "MM_File_Exit",
                           "MM_Setting",
                           "MM_Setting_Com",
@@ -429,6 +435,26 @@ void TestWorkspace::tagsReachModelOnlyByTheirButtons()
     QVERIFY(frame->InfoPage()->Edit_DeviceName()->text().isEmpty());
     QVERIFY(d.ProjectName().isEmpty());
     QVERIFY(d.DeviceName().isEmpty());
+}
+
+void TestWorkspace::printConfigurationShowsWhatThePagesHold()
+{
+    TMainForm w;
+    TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
+    // Typed on the page, not yet collected: the sheet shows what the page holds.
+    frame->ParamPage()->Edit_MonTime()->setValue(77);
+    trigger(w, "MM_File_PrintConfig");
+    QCOMPARE(m_dialogs->reports.size(), 1);
+    const ReportRequest &r = m_dialogs->reports.first();
+    QCOMPARE(r.title, QStringLiteral("DOOR STATION CONFIGURATION"));
+    QCOMPARE(frame->Device().MonTime(), 77);
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    r.setup(writer);
+    QCOMPARE(r.paint(writer), 2); // the settings, then the room table
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestWorkspace)

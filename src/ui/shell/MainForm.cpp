@@ -130,6 +130,10 @@ void TMainForm::buildMenus()
     QAction *fileSave = addAction(m_mmFile, "MM_File_Save", &TMainForm::MM_File_SaveClick);
     addAction(m_mmFile, "MM_File_SaveAs", &TMainForm::MM_File_SaveAsClick);
     m_mmFile->addSeparator();
+    QAction *printConfig =
+        addAction(m_mmFile, "MM_File_PrintConfig", &TMainForm::MM_File_PrintConfigClick);
+    printConfig->setShortcut(QKeySequence::Print);
+    m_mmFile->addSeparator();
     QAction *exit = m_mmFile->addAction(QString());
     exit->setObjectName(QStringLiteral("MM_File_Exit"));
     m_actionKeys.append({exit, labelKey("MM_File_Exit")});
@@ -390,6 +394,11 @@ void TMainForm::MM_File_SaveClick()
 void TMainForm::MM_File_SaveAsClick()
 {
     FDefDeviceWorkFrame->SaveAs();
+}
+
+void TMainForm::MM_File_PrintConfigClick()
+{
+    FDefDeviceWorkFrame->PrintConfiguration();
 }
 
 void TMainForm::MM_Help_ContentClick()

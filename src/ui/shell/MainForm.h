@@ -62,6 +62,8 @@ public:
     void MM_File_OpenClick();
     void MM_File_SaveClick();
     void MM_File_SaveAsClick();
+    // File > Print Configuration...: the preview of the workspace's device sheet.
+    void MM_File_PrintConfigClick();
     void MM_Help_ContentClick();
     void MM_Help_ViewLogClick();
 

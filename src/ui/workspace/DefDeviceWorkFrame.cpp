@@ -3,6 +3,7 @@
 #include "i18n/StringTable.h"
 #include "operations/Progress.h"
 #include "operations/UploadOps.h"
+#include "reports/ConfigReport.h"
 #include "ui/common/DeviceAction.h"
 #include "ui/common/OperationGuard.h"
 #include "ui/workspace/AccessPage.h"
@@ -253,6 +254,12 @@ bool TDefDeviceWorkFrame::WorkPageChanging(int from, int to)
     bool stopped = false;
     RunUserAction([&] { stopped = m_tracePage->Btn_StopTraceClick(); });
     return stopped;
+}
+
+void TDefDeviceWorkFrame::PrintConfiguration()
+{
+    CollectScreenData();
+    ShowReport(ReportPartsRequest(ConfigurationReport(FDevice)));
 }
 
 void TDefDeviceWorkFrame::WorkPageChange(int index)

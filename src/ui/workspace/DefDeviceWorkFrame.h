@@ -69,6 +69,8 @@ public:
     void CollectCallTable();
     // Everything the pages hold into the model, before a save.
     void CollectScreenData();
+    // The preview of the configuration sheet of what the pages hold.
+    void PrintConfiguration();
 
     void CheckNewDevice();
     void ClearDevInfo();

@@ -1,8 +1,8 @@
 #include "ui/workspace/RoomTablePage.h"
 
 #include "i18n/StringTable.h"
+#include "model/RoomTable.h"
 #include "operations/DownloadOps.h"
-#include "operations/RoomTable.h"
 #include "protocol/Encoding.h"
 #include "ui/common/DataSetGrid.h"
 #include "ui/common/DataSetModel.h"

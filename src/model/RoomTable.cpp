@@ -1,4 +1,4 @@
-#include "operations/RoomTable.h"
+#include "model/RoomTable.h"
 
 #include "protocol/Encoding.h"
 
