@@ -44,7 +44,7 @@ const CommandShape shapes[] = {
     {"cards info", 0, 0, false},   {"cards backup", 1, 1, false},  {"cards restore", 1, 1, false},
     {"cards add", 2, 2, false},    {"cards delete", 1, -1, false}, {"cards clear", 0, 0, false},
     {"cards master", 2, 2, false}, {"check online", 2, 2, true},   {"check diagnose", 2, 2, true},
-    {"trace", 0, 0, true},
+    {"trace", 0, 0, true},         {"report", 1, 1, false},
 };
 
 const CommandShape *findShape(const QString &command)
@@ -104,6 +104,11 @@ TCliArgs ParseCliArgs(const QStringList &args)
                     usage(QStringLiteral("--only: unknown part \"%1\" (params, adv, tags, rooms)")
                               .arg(part));
             }
+        } else if (arg == QLatin1String("--pdf") && (command.startsWith(QLatin1String("check ")) ||
+                                                     command == QLatin1String("report"))) {
+            result.PdfFile = takeValue(args, i);
+            if (result.PdfFile.isEmpty())
+                usage(QStringLiteral("--pdf needs a file name"));
         } else if (arg == QLatin1String("--seconds") && command == QLatin1String("trace")) {
             result.Seconds = number(arg, takeValue(args, i), 1, MaxSeconds);
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -117,6 +122,8 @@ TCliArgs ParseCliArgs(const QStringList &args)
         usage(QStringLiteral("wrong number of arguments for \"%1\"").arg(command));
     if (command == QLatin1String("upload") && result.OutFile.isEmpty())
         usage(QStringLiteral("upload needs --out FILE.ddx"));
+    if (command == QLatin1String("report") && result.PdfFile.isEmpty())
+        usage(QStringLiteral("report needs --pdf OUT.pdf"));
     if (command == QLatin1String("trace") && result.Seconds < 0)
         usage(QStringLiteral("trace needs --seconds N"));
     if (command.startsWith(QLatin1String("check "))) {
@@ -144,9 +151,13 @@ QString CliUsageText()
         "  cards delete CARDNO...                 delete cards\n"
         "  cards clear                            delete all user cards\n"
         "  cards master ADDCARD DELCARD           set both master cards\n"
-        "  check online START END [--out FILE.TXT]    which monitors answer\n"
-        "  check diagnose START END [--out FILE.TXT]  the same with their voltages\n"
+        "  check online START END [--out FILE.TXT] [--pdf FILE.pdf]\n"
+        "                                         which monitors answer (and the printed report)\n"
+        "  check diagnose START END [--out FILE.TXT] [--pdf FILE.pdf]\n"
+        "                                         the same with their voltages\n"
         "  trace --seconds N [--out FILE.TXT]     record the bus traffic for N seconds\n"
+        "  report FILE.ddx --pdf OUT.pdf          the configuration sheet of a device file\n"
+        "                                         (needs no door station)\n"
         "\n"
         "exit status: 0 success, 1 the device operation failed, 2 usage or file error\n");
 }

@@ -12,10 +12,11 @@ struct TCliArgs {
     bool Quiet = false;
 
     // "status", "upload", "download", "cards info", "cards backup", ...,
-    // "check online", "check diagnose", "trace".
+    // "check online", "check diagnose", "trace", "report".
     QString Command;
     QStringList Operands; // positional arguments after the command
     QString OutFile;      // --out
+    QString PdfFile;      // --pdf (check, report)
     QStringList Only;     // --only params,adv,tags,rooms (download)
     int Seconds = -1;     // --seconds (trace)
 };

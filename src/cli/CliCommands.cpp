@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliProgress.h"
+#include "cli/CliReports.h"
 #include "cli/CliText.h"
 #include "i18n/StringTable.h"
 #include "model/DeviceCheck.h"
@@ -309,6 +310,8 @@ TCliExit runCheck(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out
     exportLines(out, args.OutFile,
                 diagnose ? DiagnoseExportLines(rows) : OnlineCheckExportLines(rows),
                 int(rows.size()));
+    if (!args.PdfFile.isEmpty())
+        fileStep(args.PdfFile, [&] { WriteCheckPdf(rows, diagnose, args.PdfFile); });
     return CliSuccess;
 }
 
@@ -364,8 +367,20 @@ void CheckInputFiles(const TCliArgs &args)
         requireExistingFile(args.Operands.at(0));
     if (args.Command == QLatin1String("cards backup"))
         requireWritableTarget(args.Operands.at(0));
+    if (args.Command == QLatin1String("report"))
+        requireExistingFile(args.Operands.at(0));
     if (!args.OutFile.isEmpty())
         requireWritableTarget(args.OutFile);
+    if (!args.PdfFile.isEmpty())
+        requireWritableTarget(args.PdfFile);
+}
+
+TCliExit RunReportCommand(const TCliArgs &args, QTextStream &out)
+{
+    const QString &deviceFile = args.Operands.at(0);
+    fileStep(deviceFile, [&] { WriteConfigurationPdf(deviceFile, args.PdfFile); });
+    out << "Written: " << args.PdfFile << Qt::endl;
+    return CliSuccess;
 }
 
 QString DeviceProblem(const TLinkState &link)

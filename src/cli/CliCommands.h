@@ -25,6 +25,10 @@ QString DeviceProblem(const TLinkState &link);
 // (exit 2) naming the file.
 void CheckInputFiles(const TCliArgs &args);
 
+// The report command: the configuration sheet of a device file as a PDF; it
+// needs no door station. Failures throw TCliFailure (exit 2).
+TCliExit RunReportCommand(const TCliArgs &args, QTextStream &out);
+
 // Runs the command of args (except status) against a linked door station;
 // results go to out. Returns the exit status; failures throw TCliFailure.
 TCliExit RunCliCommand(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out);

@@ -10,9 +10,11 @@
 #include "protocol/InfoCmds.h"
 #include "util/AppPath.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
+
+#include <memory>
 
 #include <csignal>
 #include <pthread.h>
@@ -60,17 +62,32 @@ void waitForDevice(TRS485CommThread &thread, int waitSeconds)
     deadline.start(waitSeconds * 1000);
     loop.exec();
 }
+
+// Reports are painted with fonts, which need a GUI application; only the
+// commands that write a PDF make one, and it never needs a display.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    bool printing = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        printing = printing || arg == "--pdf" || arg == "report";
+    }
+    if (!printing)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     SetAppPath(QCoreApplication::applicationDirPath());
     InitStringTable();
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const QStringList arguments = app.arguments().mid(1);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         out << CliUsageText();
         return CliSuccess;
@@ -88,6 +105,16 @@ int main(int argc, char *argv[])
     } catch (const TCliFailure &failure) {
         err << PrintableMessage(failure.Text) << Qt::endl;
         return failure.Exit;
+    }
+
+    if (args.Command == QLatin1String("report")) {
+        try {
+            return RunReportCommand(args, out);
+        } catch (const TCliFailure &failure) {
+            out.flush();
+            err << PrintableMessage(failure.Text) << Qt::endl;
+            return failure.Exit;
+        }
     }
 
     loadSettings();

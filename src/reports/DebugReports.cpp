@@ -3,6 +3,8 @@
 #include "i18n/StringTable.h"
 #include "util/DataSet.h"
 
+#include <QPainter>
+
 namespace {
 const QString kAddress = QStringLiteral("Address");
 const QString kRoomNo = QStringLiteral("RoomNo");
@@ -95,6 +97,20 @@ TReportColumn voltageColumn(const TMySimpleADODataset &t, const QString &field, 
     return c;
 }
 } // namespace
+
+QImage StateMark(int state)
+{
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(state == 0   ? QColor(0x1e, 0x7b, 0x3c)
+               : state == 1 ? QColor(0x9a, 0xa3, 0xad)
+                            : QColor(0xd9, 0x8c, 0x00));
+    p.drawEllipse(QRectF(6, 6, 36, 36));
+    return image;
+}
 
 void FillOnlineReport(TMySimpleADODataset &results, TMySimpleADODataset &repData)
 {

@@ -13,6 +13,10 @@ class TMySimpleADODataset;
 // The picture of a monitor's state (0 online, 1 offline, 2 error).
 using TStatePicture = std::function<QImage(int state)>;
 
+// A drawn mark of a state for reports made without the window program's
+// pictures: a green, grey or amber disc for online, offline and error.
+QImage StateMark(int state);
+
 // Recreate the report table empty with its columns (RepData_Online,
 // RepData_Diagnose), copy every row of the results (Online as its decimal
 // text; the diagnosis also the two voltages) and move the results back to

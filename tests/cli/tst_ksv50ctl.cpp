@@ -2,6 +2,7 @@
 // on a pseudo-terminal, checking its output, the files it writes and the
 // door station's state afterwards.
 #include "model/DeviceData.h"
+#include "reports/PdfText.h"
 #include "sim/SimStateFile.h"
 #include "sim/SimulatorHost.h"
 
@@ -151,6 +152,8 @@ private slots:
         QTest::newRow("cards add one argument") << QStringList{"cards", "add", "00000001"};
         QTest::newRow("address 33") << QStringList{"check", "online", "1", "33"};
         QTest::newRow("trace without seconds") << QStringList{"trace"};
+        QTest::newRow("report without pdf") << QStringList{"report", "x.ddx"};
+        QTest::newRow("pdf on upload") << QStringList{"upload", "--out", "x.ddx", "--pdf", "x.pdf"};
         QTest::newRow("bad wait") << QStringList{"--wait", "soon", "status"};
         QTest::newRow("empty port") << QStringList{"--port", "", "status"};
         // Seconds beyond a day are refused, long before a timer could overflow.
@@ -693,6 +696,41 @@ private slots:
                                              "Voltage\tStandby Voltage\tOnline\r"));
         QCOMPARE(fileLines.at(2), "32\t\t\t" + volts.at(2).toLatin1() + "\t" +
                                       volts.at(3).toLatin1() + "\tOnline\r");
+    }
+
+    void printedReports()
+    {
+        setState([](SimState &s) {
+            for (SimMonitor &m : s.monitors)
+                m = SimMonitor{};
+            s.monitors[1] = SimMonitor{true, 600, 560};
+        });
+        Run r = ctl({"check", "diagnose", "1", "3", "--pdf", path("diag.pdf")});
+        QCOMPARE(r.exit, 0);
+        QStringList pages = pdfPages(path("diag.pdf"));
+        QCOMPARE(pages.size(), 1);
+        for (const char *text : {"Diagnose", "Working Voltage", "01", "02", "03"})
+            QVERIFY2(pages[0].contains(QString::fromLatin1(text)), text);
+
+        // The configuration sheet of a device file needs no door station.
+        QVERIFY(ctl({"upload", "--out", path("site.ddx")}).exit == 0);
+        r = ctl({"report", path("site.ddx"), "--pdf", path("site.pdf")}, path("no-such-port"));
+        QCOMPARE(r.exit, 0);
+        pages = pdfPages(path("site.pdf"));
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0].contains(QStringLiteral("DOOR STATION CONFIGURATION")));
+        QVERIFY2(pages[0].contains(QStringLiteral("Door 1")), qPrintable(pages[0]));
+        QVERIFY(pages[1].contains(QStringLiteral("USER CODE PROGRAMMING TABLE")));
+
+        // Refused before anything is read: a missing file, a folder as target.
+        r = ctl({"report", path("none.ddx"), "--pdf", path("none.pdf")});
+        QCOMPARE(r.exit, 2);
+        QVERIFY(r.err.contains(path("none.ddx")));
+        const int before = commandsCarriedOut();
+        QVERIFY(QDir().mkpath(path("folder.pdf")));
+        r = ctl({"check", "online", "1", "3", "--pdf", path("folder.pdf")});
+        QCOMPARE(r.exit, 2);
+        QCOMPARE(commandsCarriedOut(), before);
     }
 
     void checkEmptyRangeWritesNothing()
