@@ -206,10 +206,13 @@ void TRoomTablePage::Btn_DownloadRoomTableClick()
         TDevice_KSV50 &device = m_frame->Device();
         CollectNameList(device);
         CollectCallTable(device);
-        // Only the rows go to the door station, not the entries set aside.
+        // Only the rows go to the door station: the entries set aside follow
+        // them at the end of the collected lists.
         TDevice_KSV50 sent = device;
-        QList<TNameListItem> names = CollectNameListRows(readRows(*m_table));
-        QList<TCallTableItem> calls = CollectCallTableRows(readRows(*m_table));
+        QList<TNameListItem> names =
+            device.NameList().first(device.NameList().size() - m_asideNames.size());
+        QList<TCallTableItem> calls =
+            device.CallTableList().first(device.CallTableList().size() - m_asideCalls.size());
         sent.SetNameList(names);
         sent.SetCallTableList(calls);
         TProgress progress([this](const TProgressReport &r) { m_frame->ReportProgress(r); });
