@@ -97,3 +97,8 @@ void ShowReport(const ReportRequest &request)
 {
     DialogPresenter().showReport(request);
 }
+
+int ShowForm(QObject &form)
+{
+    return DialogPresenter().showForm(form);
+}

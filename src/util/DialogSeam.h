@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QObject;
 class QPagedPaintDevice;
 
 // Every modal interaction of the program goes through one presenter. The window
@@ -48,6 +49,15 @@ public:
     // Shows the preview until the user closes it. Without a screen (the
     // default presenter) nothing is shown.
     virtual void showReport(const ReportRequest &request) { (void)request; }
+    // Shows one of the program's own dialogs modally and returns its result
+    // (QDialog::Accepted or Rejected). The form is a QDialog; tests answer it
+    // by working its controls. The default presenter shows nothing and
+    // returns Rejected.
+    virtual int showForm(QObject &form)
+    {
+        (void)form;
+        return 0;
+    }
 };
 
 // The presenter is not owned; nullptr restores the default (answers nothing:
@@ -64,4 +74,6 @@ MsgResult AskYesNoCancel(const QString &text);
 
 QString AskOpenFileName(const FileRequest &request);
 void ShowReport(const ReportRequest &request);
+// Shows one of the program's own dialogs modally (see showForm).
+int ShowForm(QObject &form);
 QString AskSaveFileName(const FileRequest &request);

@@ -1,5 +1,7 @@
 #include "common/ScriptedDialogs.h"
 
+#include <QObject>
+
 MsgResult ScriptedDialogs::showMessage(const MsgRequest &request)
 {
     messages.append(request);
@@ -16,6 +18,12 @@ QString ScriptedDialogs::askFileName(const FileRequest &request)
 {
     fileRequests.append(request);
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+int ScriptedDialogs::showForm(QObject &form)
+{
+    shownForms << form.objectName();
+    return forms.isEmpty() ? 0 : forms.dequeue()(form);
 }
 
 QStringList ScriptedDialogs::texts() const

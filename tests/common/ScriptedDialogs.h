@@ -16,6 +16,10 @@ public:
     MsgResult showMessage(const MsgRequest &request) override;
     QString askFileName(const FileRequest &request) override;
     void showReport(const ReportRequest &request) override { reports.append(request); }
+    // Runs the next script of `forms` on the dialog (it works the controls,
+    // e.g. clicks OK) and returns what the script returns; without a script
+    // the dialog is cancelled. The object name of every form is recorded.
+    int showForm(QObject &form) override;
 
     QList<MsgRequest> messages;
     QList<FileRequest> fileRequests;
@@ -23,6 +27,8 @@ public:
     QQueue<QString> fileNames;
     // Every report preview asked for; a test can paint it (e.g. to a PDF).
     QList<ReportRequest> reports;
+    QQueue<std::function<int(QObject &)>> forms;
+    QStringList shownForms;
     // Called with each message as it is shown (e.g. to record the state the
     // window is in at that moment).
     std::function<void(const MsgRequest &)> onMessage;

@@ -15,6 +15,7 @@
 #include "ui/workspace/InfoPage.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,21 +40,6 @@ QString valueText(TDefDeviceWorkFrame *frame, const char *name)
 {
     QLabel *l = frame->findChild<QLabel *>(QString::fromLatin1(name));
     return l ? l->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
-}
-
-// Runs fn on the modal dialog of type T as soon as it is open.
-template <class T> void onModal(const std::function<void(T *)> &fn)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, fn] {
-        if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            fn(dlg);
-        }
-    });
-    poll->start();
 }
 
 void postClick(QWidget *w)
@@ -134,6 +120,19 @@ private:
 
     std::unique_ptr<UiEnvironment> m_env;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
+
+    // Answers the next dialog of type T by running fn on it; the dialog's
+    // result is what fn's clicks made it.
+    template <class T> void onForm(const std::function<void(T *)> &fn)
+    {
+        m_dialogs->forms.enqueue([fn](QObject &form) {
+            auto *dlg = qobject_cast<T *>(&form);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            fn(dlg);
+            return dlg->result();
+        });
+    }
 };
 
 void TestMainWindow::init()
@@ -301,7 +300,7 @@ void TestMainWindow::comSettingConfirmedRestartsOnNewPort()
     QPointer<TRS485CommThread> oldThread = w->CommThread();
 
     const QString newPort = second.portName();
-    onModal<TCommSettingForm>([newPort](TCommSettingForm *f) {
+    onForm<TCommSettingForm>([newPort](TCommSettingForm *f) {
         f->Edit_ComPort()->setEditText(newPort);
         f->Btn_OK()->click();
     });
@@ -324,7 +323,7 @@ void TestMainWindow::comSettingCancelChangesNothing()
     SimulatorHost host;
     auto w = linkedWindow(host);
     QPointer<TRS485CommThread> thread = w->CommThread();
-    onModal<TCommSettingForm>([](TCommSettingForm *f) {
+    onForm<TCommSettingForm>([](TCommSettingForm *f) {
         f->Edit_ComPort()->setEditText(QStringLiteral("/dev/ttyUSB7"));
         f->Btn_Cancel()->click();
     });
@@ -618,7 +617,7 @@ void TestMainWindow::viewLogTwiceShowsNewLinesOnly()
     QStringList seen[2];
     for (QStringList &lines : seen) {
         QTRY_VERIFY_WITH_TIMEOUT(CommLog().Size() > 0, 10000); // the thread logged since
-        onModal<TViewLogForm>([&lines](TViewLogForm *f) {
+        onForm<TViewLogForm>([&lines](TViewLogForm *f) {
             lines = f->LogList()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             f->Btn_OK()->click();
         });

@@ -140,3 +140,9 @@ void QtDialogPresenter::showReport(const ReportRequest &request)
     dlg.resize(900, 800);
     dlg.exec();
 }
+
+int QtDialogPresenter::showForm(QObject &form)
+{
+    auto *dialog = qobject_cast<QDialog *>(&form);
+    return dialog ? dialog->exec() : QDialog::Rejected;
+}

@@ -9,4 +9,6 @@ public:
     QString askFileName(const FileRequest &request) override;
     // A print preview with the usual tools and a "Save PDF" button.
     void showReport(const ReportRequest &request) override;
+    // exec() of the QDialog.
+    int showForm(QObject &form) override;
 };

@@ -355,7 +355,7 @@ void TMainForm::ShowComSetting()
 {
     const TPortChoice current = currentPortChoice();
     auto form = CreateForm<TCommSettingForm>(this, current);
-    if (form->exec() != QDialog::Accepted)
+    if (ShowForm(*form) != QDialog::Accepted)
         return;
     const TPortChoice chosen = form->Choice();
     form.reset();
@@ -413,7 +413,7 @@ void TMainForm::MM_Help_ViewLogClick()
 {
     auto form = CreateForm<TViewLogForm>(this);
     form->SetLines(FetchCommLog());
-    form->exec();
+    ShowForm(*form);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
