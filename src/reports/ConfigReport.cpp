@@ -82,7 +82,8 @@ QList<TTableReport> ConfigurationReport(const TDevice_KSV50 &device)
 {
     const TTableReport settings =
         rowsReport(text("Label_Report_Title"),
-                   {text("Label_Report_Information"), text("Label_Report_Paramter"), QString()},
+                   {text("Label_Report_Information"), text("Label_Report_Setting"),
+                    text("Label_Report_Value")},
                    {1.2, 2.4, 3}, settingRows(device));
     const TTableReport rooms =
         rowsReport(text("Label_Report_Title2"),

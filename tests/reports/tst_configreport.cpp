@@ -62,6 +62,10 @@ void TestConfigReport::sheetHoldsEveryValue()
     QVERIFY(rooms.contains(QStringLiteral("USER CODE PROGRAMMING TABLE")));
     QVERIFY(QString(rooms).remove(u' ').contains(QStringLiteral("2/2")));
 
+    // Every column has its heading.
+    QVERIFY2(settings.simplified().contains(QStringLiteral("Information Setting Value")),
+             qPrintable(settings));
+
     // Each setting on its own line with its value or option text.
     const QList<std::pair<const char *, const char *>> lines{
         {"Model", "KSV50"},

@@ -20,6 +20,8 @@
 #include "ui/workspace/DebugPage.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/InfoPage.h"
+#include "ui/workspace/TracePage.h"
+#include "ui/workspace/TraceTableModel.h"
 #include "util/DialogSeam.h"
 
 #include <QApplication>
@@ -27,9 +29,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -40,18 +44,6 @@ QTextStream &err()
     static QTextStream s(stderr);
     return s;
 }
-
-// Answers every question with No and prints each message, so the tour runs
-// without a person.
-class TourDialogs : public IDialogPresenter {
-public:
-    MsgResult showMessage(const MsgRequest &request) override
-    {
-        err() << "message: " << request.text << Qt::endl;
-        return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
-    }
-    QString askFileName(const FileRequest &) override { return {}; }
-};
 
 // Lets events run until the state holds; false when it did not within the limit.
 bool waitFor(const std::function<bool()> &state, int limitMs = 20000)
@@ -84,6 +76,44 @@ template <class Dialog> void saveDialog(Dialog &dialog, const QString &dir, cons
         err() << name << ": the dialog was not shown" << Qt::endl;
     save(dialog, dir, name);
     dialog.reject();
+}
+
+// Answers every question with No and prints each message, so the tour runs
+// without a person. Report previews are shown for real, saved as a picture
+// under the name given beforehand and closed.
+class TourDialogs : public QtDialogPresenter {
+public:
+    MsgResult showMessage(const MsgRequest &request) override
+    {
+        err() << "message: " << request.text << Qt::endl;
+        return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    }
+    QString askFileName(const FileRequest &) override { return {}; }
+    void showReport(const ReportRequest &request) override;
+
+    QString dir;
+    QString nextPreview; // the picture's name for the next preview
+};
+
+void TourDialogs::showReport(const ReportRequest &request)
+{
+    const QString name = nextPreview;
+    // Runs inside the preview's own loop: waits until it has laid out its
+    // pages, saves it and closes it.
+    QTimer::singleShot(0, [this, name] {
+        QWidget *preview = nullptr;
+        if (!waitFor([&] {
+                preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+                return preview && exposed(*preview);
+            }))
+            return void(err() << name << ": the preview was not shown" << Qt::endl);
+        QDeadlineTimer settle(500); // the pages are painted after the first show
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        save(*preview, dir, name);
+        preview->close();
+    });
+    QtDialogPresenter::showReport(request);
 }
 
 // Counts the paints of one widget and notes when the first one came.
@@ -164,7 +194,7 @@ bool linkedAndIdle(TMainForm &w)
            w.DefDeviceWorkFrame()->InfoPage()->Label_PDevLink()->isVisible();
 }
 
-int runTour(TMainForm &w, const QString &dir, PaintWatch &watch)
+int runTour(TMainForm &w, TourDialogs &dialogs, const QString &dir, PaintWatch &watch)
 {
     if (!waitFor([&] { return watch.paints > 0; }))
         return err() << "the main window was never painted" << Qt::endl, 1;
@@ -177,8 +207,23 @@ int runTour(TMainForm &w, const QString &dir, PaintWatch &watch)
     showAgain(w);
     // The Debug page shows an online check of the first eight flats (the
     // spin edits' initial range); the click returns once the check has ended.
-    qobject_cast<TDebugPage *>(w.DefDeviceWorkFrame()->Page(PageDebug))->Btn_OnlineCheck()->click();
+    auto *debug = qobject_cast<TDebugPage *>(w.DefDeviceWorkFrame()->Page(PageDebug));
+    debug->Btn_OnlineCheck()->click();
+    // The Trace page shows what the door station reported while tracing.
+    TTracePage *trace = w.DefDeviceWorkFrame()->TracePage();
+    w.DefDeviceWorkFrame()->WorkPage()->setCurrentWidget(trace);
+    trace->Btn_StartTrace()->click();
+    if (!waitFor([&] { return trace->Query_Trace()->rowCount() >= 30; }))
+        err() << "the trace brought no records" << Qt::endl;
+    trace->Btn_StopTrace()->click();
     savePages(w, dir);
+
+    dialogs.dir = dir;
+    dialogs.nextPreview = QStringLiteral("23-report-online-check");
+    w.DefDeviceWorkFrame()->WorkPage()->setCurrentWidget(debug);
+    debug->Btn_PrintDebug()->click();
+    dialogs.nextPreview = QStringLiteral("24-report-configuration");
+    w.MM_File_PrintConfigClick();
 
     TPortChoice current;
     current.ComPortNumber = ComPortNumber();
@@ -223,6 +268,7 @@ int main(int argc, char *argv[])
         state.names[size_t(i + 1)] = residents[i];
         state.callTable.append({QByteArray::number(101 + 100 * (i / 2) + i % 2), i + 1});
     }
+    state.traceIntervalMs = 60;
     SimulatorHost simulator(state);
     QString error;
     if (!simulator.startPty(&error)) {
@@ -234,7 +280,7 @@ int main(int argc, char *argv[])
     PaintWatch watch(sinceStart);
     window.installEventFilter(&watch);
     window.show();
-    const int status = runTour(window, dir, watch);
+    const int status = runTour(window, dialogs, dir, watch);
     window.removeEventFilter(&watch);
     SetDialogPresenter(nullptr);
     return status;

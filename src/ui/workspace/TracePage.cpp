@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kTraceInterval = 100;
@@ -49,9 +50,7 @@ TTracePage::TTracePage(TDefDeviceWorkFrame *frame, qsizetype maxRows)
     QHeaderView *header = m_grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    const int widths[] = {70, 90, 110, 110, 130, 110};
-    for (int c = 0; c < int(std::size(widths)); ++c)
-        header->resizeSection(c, widths[c]);
+    fitColumns();
     layout->addWidget(m_grid, 1);
 
     // The user reads older rows once the grid no longer stands at the bottom.
@@ -111,7 +110,17 @@ void TTracePage::ApplyLanguage()
 {
     TWorkPage::ApplyLanguage();
     m_model->LanguageChanged();
+    fitColumns();
     showDropped();
+}
+
+void TTracePage::fitColumns()
+{
+    // The design widths, widened where a heading in the current language needs more.
+    static const int widths[] = {70, 90, 110, 110, 130, 110};
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        header->resizeSection(c, std::max(widths[c], header->sectionSizeHint(c)));
 }
 
 void TTracePage::Btn_StartTraceClick()

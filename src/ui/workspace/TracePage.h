@@ -45,6 +45,7 @@ public:
 private:
     QPushButton *addButton(const char *name, const char *caption);
     void showDropped();
+    void fitColumns();
 
     TDefDeviceWorkFrame *m_frame;
     TTraceTableModel *m_model = nullptr;
