@@ -29,6 +29,8 @@ const QString kBaudRate = QStringLiteral("BaudRate");
 const QString kPortName = QStringLiteral("PortName");
 const QString kLanguage = QStringLiteral("Language");
 const QString kCodePage = QStringLiteral("CodePage");
+const QString kSafetyBackup = QStringLiteral("SafetyBackup");
+const QString kEnabled = QStringLiteral("Enabled");
 
 // A settings file is a few hundred bytes; anything this large is not one.
 constexpr qint64 kMaxConfigSize = 1024 * 1024;
@@ -43,6 +45,7 @@ struct ConfigContent {
     QString portName;
     int languageIndex = -1; // listed language named by the file, or -1
     int codePage = 0;       // code page of device texts named by the file, or 0
+    bool safetyBackup = true;
 };
 
 ConfigContent readConfigContent()
@@ -103,6 +106,9 @@ ConfigContent readConfigContent()
         c.languageIndex = FindLanguage(language.attribute(kLanguage));
         c.codePage = language.attribute(kCodePage).trimmed().toInt();
     }
+    // Only an explicit "0" turns the backup off; nothing read by mistake can.
+    const QDomElement backup = root.firstChildElement(kSafetyBackup);
+    c.safetyBackup = backup.isNull() || backup.attribute(kEnabled).trimmed() != QLatin1String("0");
     return c;
 }
 
@@ -117,6 +123,8 @@ bool applyContent(const ConfigContent &c)
         SetComBaudRate(DefaultComBaudRate);
     }
     SetConfiguredCodePage(c.codePage);
+    if (c.readable)
+        SetSafetyBackupEnabled(c.safetyBackup);
     if (c.languageIndex < 0)
         return false;
     SetLanguageIndex(c.languageIndex);
@@ -155,7 +163,7 @@ QString ConfigFilePath()
 }
 
 QByteArray ConfigFileContent(int portNumber, int baudRate, const QString &languageAbbr,
-                             const QString &portName, int codePage)
+                             const QString &portName, int codePage, bool safetyBackup)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -172,6 +180,10 @@ QByteArray ConfigFileContent(int portNumber, int baudRate, const QString &langua
     w.writeAttribute(kLanguage, languageAbbr);
     if (codePage > 0)
         w.writeAttribute(kCodePage, QString::number(codePage));
+    if (!safetyBackup) {
+        w.writeEmptyElement(kSafetyBackup);
+        w.writeAttribute(kEnabled, QStringLiteral("0"));
+    }
     w.writeEndElement();
     w.writeEndDocument();
     return out;
@@ -231,5 +243,5 @@ ConfigResult ReadConfig()
 void SaveConfig()
 {
     writeConfigFile(ConfigFileContent(ComPortNumber(), ComBaudRate(), CurrentLanguageAbbr(),
-                                      ComPortName(), ConfiguredCodePage()));
+                                      ComPortName(), ConfiguredCodePage(), SafetyBackupEnabled()));
 }

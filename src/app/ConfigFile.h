@@ -13,7 +13,10 @@
 // ComPort may carry a PortName attribute (a device path) after BaudRate; it is
 // written only when set, and readers that do not know it ignore it. Likewise
 // Language may carry CodePage="1251", the Windows code page of the door
-// station's texts when it is not that of the language (app/DeviceCodePage.h). BaudRate
+// station's texts when it is not that of the language (app/DeviceCodePage.h).
+// <SafetyBackup Enabled="0"/> after Language turns the safety backup of the
+// cards off; it is written only then, and a file without it (or with any
+// other value) leaves it on. BaudRate
 // is written but never read: every read of ComPort sets the baud rate to 9615.
 
 // AppPath + "Config.xml".
@@ -55,4 +58,5 @@ void SaveConfig();
 
 // The bytes SaveConfig writes for the given values.
 QByteArray ConfigFileContent(int portNumber, int baudRate, const QString &languageAbbr,
-                             const QString &portName = {}, int codePage = 0);
+                             const QString &portName = {}, int codePage = 0,
+                             bool safetyBackup = true);

@@ -1,11 +1,14 @@
 #include "app/Settings.h"
 
+#include <QStandardPaths>
+
 namespace {
 
 struct Settings {
     int portNumber = DefaultComPortNumber;
     int baudRate = DefaultComBaudRate;
     QString portName;
+    bool safetyBackup = true;
 };
 
 Settings &settings()
@@ -44,6 +47,22 @@ QString ComPortName()
 void SetComPortName(const QString &name)
 {
     settings().portName = name;
+}
+
+bool SafetyBackupEnabled()
+{
+    return settings().safetyBackup;
+}
+
+void SetSafetyBackupEnabled(bool on)
+{
+    settings().safetyBackup = on;
+}
+
+QString SafetyBackupFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/backups");
 }
 
 void ResetSettings()

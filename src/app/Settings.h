@@ -20,5 +20,14 @@ void SetComBaudRate(int baud);
 QString ComPortName();
 void SetComPortName(const QString &name);
 
-// Back to the defaults: port 1, 9615 baud, no device path.
+// Whether the door station's cards are saved to a safety backup before they
+// are wiped (restore, clear, the card editor's download). On by default.
+bool SafetyBackupEnabled();
+void SetSafetyBackupEnabled(bool on);
+
+// Where the safety backups go: the program's data folder + "/backups", the
+// same for the window program and ksv50ctl (both run as "KSV50-Config").
+QString SafetyBackupFolder();
+
+// Back to the defaults: port 1, 9615 baud, no device path, safety backup on.
 void ResetSettings();

@@ -47,6 +47,12 @@ const CommandShape shapes[] = {
     {"trace", 0, 0, true},         {"report", 1, 1, false},
 };
 
+// The commands that wipe the device's cards and save them first.
+bool takesBackup(const QString &command)
+{
+    return command == QLatin1String("cards restore") || command == QLatin1String("cards clear");
+}
+
 const CommandShape *findShape(const QString &command)
 {
     for (const CommandShape &shape : shapes) {
@@ -111,6 +117,12 @@ TCliArgs ParseCliArgs(const QStringList &args)
                 usage(QStringLiteral("--pdf needs a file name"));
         } else if (arg == QLatin1String("--seconds") && command == QLatin1String("trace")) {
             result.Seconds = number(arg, takeValue(args, i), 1, MaxSeconds);
+        } else if (arg == QLatin1String("--no-backup") && takesBackup(command)) {
+            result.NoBackup = true;
+        } else if (arg == QLatin1String("--backup-dir") && takesBackup(command)) {
+            result.BackupDir = takeValue(args, i);
+            if (result.BackupDir.isEmpty())
+                usage(QStringLiteral("--backup-dir needs a folder name"));
         } else if (arg.startsWith(QLatin1String("--"))) {
             usage(QStringLiteral("\"%1\" does not take the option %2").arg(command, arg));
         } else {
@@ -126,6 +138,8 @@ TCliArgs ParseCliArgs(const QStringList &args)
         usage(QStringLiteral("report needs --pdf OUT.pdf"));
     if (command == QLatin1String("trace") && result.Seconds < 0)
         usage(QStringLiteral("trace needs --seconds N"));
+    if (result.NoBackup && !result.BackupDir.isEmpty())
+        usage(QStringLiteral("--no-backup and --backup-dir contradict each other"));
     if (command.startsWith(QLatin1String("check "))) {
         // Addresses run from 1 to 32.
         number(QStringLiteral("START"), result.Operands.at(0), 1, 32);
@@ -146,10 +160,12 @@ QString CliUsageText()
         "                                         write a device file's settings\n"
         "  cards info                             access support, card count, master cards\n"
         "  cards backup FILE.acd                  read all cards into a card file\n"
-        "  cards restore FILE.acd                 replace the device's cards by a card file\n"
+        "  cards restore FILE.acd [--no-backup | --backup-dir DIR]\n"
+        "                                         replace the device's cards by a card file\n"
         "  cards add CARDNO USERCODE              add one card\n"
         "  cards delete CARDNO...                 delete cards\n"
-        "  cards clear                            delete all user cards\n"
+        "  cards clear [--no-backup | --backup-dir DIR]\n"
+        "                                         delete all user cards\n"
         "  cards master ADDCARD DELCARD           set both master cards\n"
         "  check online START END [--out FILE.TXT] [--pdf FILE.pdf]\n"
         "                                         which monitors answer (and the printed report)\n"
@@ -158,6 +174,11 @@ QString CliUsageText()
         "  trace --seconds N [--out FILE.TXT]     record the bus traffic for N seconds\n"
         "  report FILE.ddx --pdf OUT.pdf          the configuration sheet of a device file\n"
         "                                         (needs no door station)\n"
+        "\n"
+        "cards restore and cards clear first save the device's cards to a safety backup\n"
+        "KSV50-<serial>-<date>-<time>.acd in the window program's backup folder (or DIR),\n"
+        "which keeps the newest 20 per door station, and print its name; when the backup\n"
+        "fails, nothing is wiped.\n"
         "\n"
         "exit status: 0 success, 1 the device operation failed, 2 usage or file error\n");
 }

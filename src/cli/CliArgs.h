@@ -19,6 +19,10 @@ struct TCliArgs {
     QString PdfFile;      // --pdf (check, report)
     QStringList Only;     // --only params,adv,tags,rooms (download)
     int Seconds = -1;     // --seconds (trace)
+    // cards restore|clear: no safety backup of the device's cards first
+    // (--no-backup), or its folder (--backup-dir; empty: the program's own).
+    bool NoBackup = false;
+    QString BackupDir;
 };
 
 // Thrown for a malformed command line; the text says what is wrong.

@@ -163,6 +163,22 @@ void requireWritableTarget(const QString &fileName)
                    .arg(folder.filePath(), probe.errorString()));
 }
 
+// The safety backup's folder: created now, and it must take a new file, so
+// that a backup never fails after the door station's cards were read.
+void requireBackupFolder(const QString &folder)
+{
+    const auto refuse = [&](const QString &reason) {
+        throw TCliFailure{CliUsageOrFile, QStringLiteral("%1: %2 (the safety backup of the "
+                                                         "device's cards goes there)")
+                                              .arg(folder, reason)};
+    };
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        refuse(QStringLiteral("the folder cannot be created"));
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".ksv50ctl-XXXXXX")));
+    if (!probe.open())
+        refuse(QStringLiteral("the folder cannot be written: %1").arg(probe.errorString()));
+}
+
 void printDone(QTextStream &out, const char *key)
 {
     out << LangText(QString::fromLatin1(key)) << Qt::endl;
@@ -248,6 +264,23 @@ TCliExit runCardsBackup(ICmdExecutor &executor, const TCliArgs &args, QTextStrea
     return CliSuccess;
 }
 
+// The safety backup as the command line asks for it; the serial number is
+// read from the door station.
+TSafetyBackupPlan backupPlan(const TCliArgs &args)
+{
+    TSafetyBackupPlan plan;
+    plan.Enabled = !args.NoBackup;
+    plan.Folder = args.BackupDir;
+    return plan;
+}
+
+void printBackup(QTextStream &out, const QString &backupFile)
+{
+    if (!backupFile.isEmpty())
+        out << "Cards saved before the change to " << QDir::toNativeSeparators(backupFile)
+            << Qt::endl;
+}
+
 TCliExit runCardsRestore(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
 {
     const QString fileName = args.Operands.at(0);
@@ -258,16 +291,30 @@ TCliExit runCardsRestore(ICmdExecutor &executor, const TCliArgs &args, QTextStre
         fileStep(fileName, [&] { return TDevice_KSV50::LoadCardList(fileName, fileAdd, fileDel); });
     TCliProgressBar bar(args.Quiet);
     TInterruptCatcher catcher("; the device's cards may be incomplete");
-    deviceStep([&] {
+    const QString backup = deviceStep([&] {
         try {
-            RestoreCards(executor, cards, bar.Progress(), &stopRequest);
+            return RestoreCardsWithBackup(executor, cards, bar.Progress(), backupPlan(args),
+                                          &stopRequest);
         } catch (TCardsIncompleteError &e) {
             e.SetSourceFile(fileName);
             throw;
         }
     });
+    printBackup(out, backup);
     printDone(out, "APP_RestoreSucc");
     out << cards.Count() << " cards" << Qt::endl;
+    return CliSuccess;
+}
+
+TCliExit runCardsClear(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out)
+{
+    TCliProgressBar bar(args.Quiet);
+    TInterruptCatcher catcher("; the device's cards may or may not be cleared");
+    const QString backup = deviceStep([&] {
+        return ClearCardsWithBackup(executor, bar.Progress(), backupPlan(args), &stopRequest);
+    });
+    printBackup(out, backup);
+    printDone(out, "APP_ClearAccessDataSucc");
     return CliSuccess;
 }
 
@@ -369,6 +416,10 @@ void CheckInputFiles(const TCliArgs &args)
         requireWritableTarget(args.Operands.at(0));
     if (args.Command == QLatin1String("report"))
         requireExistingFile(args.Operands.at(0));
+    if ((args.Command == QLatin1String("cards restore") ||
+         args.Command == QLatin1String("cards clear")) &&
+        !args.NoBackup)
+        requireBackupFolder(args.BackupDir);
     if (!args.OutFile.isEmpty())
         requireWritableTarget(args.OutFile);
     if (!args.PdfFile.isEmpty())
@@ -435,12 +486,8 @@ TCliExit RunCliCommand(ICmdExecutor &executor, const TCliArgs &args, QTextStream
         printDone(out, "APP_DeleteComplete");
         return CliSuccess;
     }
-    if (c == QLatin1String("cards clear")) {
-        TInterruptCatcher catcher("; the device's cards may or may not be cleared");
-        deviceStep([&] { ClearCards(executor, &stopRequest); });
-        printDone(out, "APP_ClearAccessDataSucc");
-        return CliSuccess;
-    }
+    if (c == QLatin1String("cards clear"))
+        return runCardsClear(executor, args, out);
     if (c == QLatin1String("cards master")) {
         deviceStep([&] { SetMasterCards(executor, args.Operands.at(0), args.Operands.at(1)); });
         printDone(out, "APP_ManageCardAddSucc");

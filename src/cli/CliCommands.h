@@ -21,8 +21,9 @@ QString DeviceProblem(const TLinkState &link);
 
 // Checks that the files a command reads exist and that the files it writes
 // (--out, the backup file) are not a device, FIFO or folder and can be
-// created in their folders, before the bus is opened. Throws TCliFailure
-// (exit 2) naming the file.
+// created in their folders, and that the safety backup's folder (args'
+// BackupDir, filled in by the caller) can be made and written, before the bus
+// is opened. Throws TCliFailure (exit 2) naming the file.
 void CheckInputFiles(const TCliArgs &args);
 
 // The report command: the configuration sheet of a device file as a PDF; it

@@ -83,6 +83,9 @@ int main(int argc, char *argv[])
 {
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     SetAppPath(QCoreApplication::applicationDirPath());
+    // The window program's name, so that both keep their safety backups of
+    // the cards in the same data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("KSV50-Config"));
     InitStringTable();
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -100,6 +103,8 @@ int main(int argc, char *argv[])
         return CliUsageOrFile;
     }
 
+    if (args.BackupDir.isEmpty())
+        args.BackupDir = SafetyBackupFolder();
     try {
         CheckInputFiles(args);
     } catch (const TCliFailure &failure) {

@@ -1,11 +1,15 @@
 #include "operations/CardOps.h"
 
+#include "model/DeviceData.h"
 #include "operations/CardRules.h"
 #include "operations/CardsIncomplete.h"
 #include "operations/CmdCall.h"
 #include "operations/Commands.h"
 #include "operations/UploadOps.h"
 #include "util/Errors.h"
+#include "util/SafeFile.h"
+
+#include <QFileInfo>
 
 #include <memory>
 #include <vector>
@@ -93,7 +97,8 @@ void CheckAccessSupport(ICmdExecutor &executor)
 }
 
 std::optional<TCardList> ReadDeviceCardList(ICmdExecutor &executor, TProgress &progress,
-                                            QString &MCardAdd, QString &MCardDel)
+                                            QString &MCardAdd, QString &MCardDel,
+                                            const TCancelFlag *cancel)
 {
     const std::unique_ptr<TDeviceCmd_C0_R> info = ReadCardInfo(executor);
     if (!info->HavAccess)
@@ -107,6 +112,7 @@ std::optional<TCardList> ReadDeviceCardList(ICmdExecutor &executor, TProgress &p
     progress.SetStatus(QStringLiteral("APP_Uploading "));
     TCardList list;
     for (int page = 0; list.Count() < info->CardCount && page <= LastCardPage; ++page) {
+        stopIfRequestedBeforeChange(cancel);
         TDeviceCmd_C1_S cmd;
         cmd.FrameNo = page;
         cmd.TimeOutLen = CardTimeOut;
@@ -174,8 +180,36 @@ static void checkAgainstMasterCards(const TCardList &cards, const TCardInfo &inf
     CheckCardListForDownload(cards, info.MCard_Add, info.MCard_Del);
 }
 
-void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
-                  const TCancelFlag *cancel)
+// The safety backup, when a plan asks for one, just before the wipe.
+static QString backupIfPlanned(ICmdExecutor &executor, TProgress &progress,
+                               const TSafetyBackupPlan *plan, const TCancelFlag *cancel)
+{
+    if (!plan || !plan->Enabled)
+        return {};
+    stopIfRequestedBeforeChange(cancel);
+    return WriteSafetyBackup(executor, progress, *plan, cancel);
+}
+
+// Runs the wipe; once there is a backup, whatever ends the wipe names it. A
+// stop before the clear changed nothing and stays as it is.
+template <class Wipe> static void wipeNamingBackup(const QString &backup, Wipe &&wipe)
+{
+    if (backup.isEmpty())
+        return wipe();
+    try {
+        wipe();
+    } catch (TCardsIncompleteError &e) {
+        e.SetBackupFile(backup);
+        throw;
+    } catch (const TStoppedError &) {
+        throw;
+    } catch (const std::exception &) {
+        throw TBackedUpError(std::current_exception(), backup);
+    }
+}
+
+static QString restoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                            const TSafetyBackupPlan *plan, const TCancelFlag *cancel)
 {
     CheckDeviceLinked(executor);
     CheckCardListForDownload(cards);
@@ -183,17 +217,74 @@ void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &pro
     if (!info.HavAccess)
         throw KeyedError(QStringLiteral("APP_NotSupportAccess"));
     checkAgainstMasterCards(cards, info);
-    replaceDeviceCards(executor, cards, progress, cancel);
+    const QString backup = backupIfPlanned(executor, progress, plan, cancel);
+    wipeNamingBackup(backup, [&] { replaceDeviceCards(executor, cards, progress, cancel); });
+    return backup;
+}
+
+static QString downloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards,
+                                     TProgress &progress, const TSafetyBackupPlan *plan,
+                                     const TCancelFlag *cancel)
+{
+    if (cards.IsEmpty())
+        return {};
+    CheckCardListForDownload(cards);
+    checkAgainstMasterCards(cards, ReadCardSummary(executor));
+    const QString backup = backupIfPlanned(executor, progress, plan, cancel);
+    wipeNamingBackup(backup, [&] { replaceDeviceCards(executor, cards, progress, cancel); });
+    return backup;
+}
+
+static QString clearCards(ICmdExecutor &executor, TProgress &progress,
+                          const TSafetyBackupPlan *plan, const TCancelFlag *cancel)
+{
+    CheckDeviceLinked(executor);
+    CheckAccessSupport(executor);
+    const QString backup = backupIfPlanned(executor, progress, plan, cancel);
+    stopIfRequestedBeforeChange(cancel);
+    wipeNamingBackup(backup, [&] { ClearDeviceCards(executor); });
+    return backup;
+}
+
+void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                  const TCancelFlag *cancel)
+{
+    restoreCards(executor, cards, progress, nullptr, cancel);
+}
+
+QString RestoreCardsWithBackup(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                               const TSafetyBackupPlan &plan, const TCancelFlag *cancel)
+{
+    return restoreCards(executor, cards, progress, &plan, cancel);
 }
 
 void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
                            const TCancelFlag *cancel)
 {
-    if (cards.IsEmpty())
-        return;
-    CheckCardListForDownload(cards);
-    checkAgainstMasterCards(cards, ReadCardSummary(executor));
-    replaceDeviceCards(executor, cards, progress, cancel);
+    downloadCardsToDevice(executor, cards, progress, nullptr, cancel);
+}
+
+QString DownloadCardsToDeviceWithBackup(ICmdExecutor &executor, const TCardList &cards,
+                                        TProgress &progress, const TSafetyBackupPlan &plan,
+                                        const TCancelFlag *cancel)
+{
+    return downloadCardsToDevice(executor, cards, progress, &plan, cancel);
+}
+
+void RestoreCardsFromFile(ICmdExecutor &executor, const QString &fileName, TProgress &progress,
+                          const TCancelFlag *cancel)
+{
+    // A missing file would read as an empty list and clear the device.
+    if (!QFileInfo(fileName).isFile())
+        throw TextError(FileErrorText(fileName, QStringLiteral("No such file.")));
+    QString fileAdd, fileDel;
+    const TCardList cards = TDevice_KSV50::LoadCardList(fileName, fileAdd, fileDel);
+    try {
+        RestoreCards(executor, cards, progress, cancel);
+    } catch (TCardsIncompleteError &e) {
+        e.SetSourceFile(fileName);
+        throw;
+    }
 }
 
 void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString &userCode)
@@ -240,10 +331,14 @@ void DeleteCards(ICmdExecutor &executor, const QStringList &cardNos, const TCanc
 
 void ClearCards(ICmdExecutor &executor, const TCancelFlag *cancel)
 {
-    CheckDeviceLinked(executor);
-    CheckAccessSupport(executor);
-    stopIfRequestedBeforeChange(cancel);
-    ClearDeviceCards(executor);
+    TProgress progress;
+    clearCards(executor, progress, nullptr, cancel);
+}
+
+QString ClearCardsWithBackup(ICmdExecutor &executor, TProgress &progress,
+                             const TSafetyBackupPlan &plan, const TCancelFlag *cancel)
+{
+    return clearCards(executor, progress, &plan, cancel);
 }
 
 void SetMasterCards(ICmdExecutor &executor, const QString &addCard, const QString &delCard)

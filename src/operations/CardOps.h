@@ -7,6 +7,7 @@
 #include "operations/CancelFlag.h"
 #include "operations/CardsIncomplete.h"
 #include "operations/Progress.h"
+#include "operations/SafetyBackup.h"
 
 #include <QStringList>
 
@@ -29,9 +30,11 @@ TCardInfo ReadCardSummary(ICmdExecutor &executor);
 // Reads the whole card memory with 0xC1 pages (up to page 66) until CardCount
 // cards are read; returns the master cards through the two variables. Nothing
 // when the device does not support access control. The bar's maximum is the
-// card count, one step per card.
+// card count, one step per card. A raised cancel flag stops it between two
+// pages (TStoppedError: nothing was changed).
 std::optional<TCardList> ReadDeviceCardList(ICmdExecutor &executor, TProgress &progress,
-                                            QString &MCardAdd, QString &MCardDel);
+                                            QString &MCardAdd, QString &MCardDel,
+                                            const TCancelFlag *cancel = nullptr);
 
 // 0xC2 (10000 ms); "Clear Access Data Failure,Please try again!" unless the
 // device answers success code "1".
@@ -68,6 +71,26 @@ void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &pro
 // as in the editor. Ends as RestoreCards does.
 void DownloadCardsToDevice(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
                            const TCancelFlag *cancel = nullptr);
+// The same three with a safety backup first (when the plan is enabled): after
+// the checks that need no change on the device, the whole card memory is read
+// and written to a backup file (WriteSafetyBackup) just before the clear. A
+// failed backup stops the sequence before 0xC2 (TSafetyBackupError). A failure
+// from the clear on names the backup: TCardsIncompleteError::BackupFile, or a
+// TBackedUpError around the cause. They return the backup's file name (empty
+// when the plan is off, or for an editor download of an empty list).
+QString RestoreCardsWithBackup(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                               const TSafetyBackupPlan &plan, const TCancelFlag *cancel = nullptr);
+QString DownloadCardsToDeviceWithBackup(ICmdExecutor &executor, const TCardList &cards,
+                                        TProgress &progress, const TSafetyBackupPlan &plan,
+                                        const TCancelFlag *cancel = nullptr);
+QString ClearCardsWithBackup(ICmdExecutor &executor, TProgress &progress,
+                             const TSafetyBackupPlan &plan, const TCancelFlag *cancel = nullptr);
+// Puts a card file back on the device, as RestoreCards does, without a new
+// backup: the way back from a safety backup after a failed wipe. A missing or
+// unreadable file is refused before anything is sent (TextError naming it).
+void RestoreCardsFromFile(ICmdExecutor &executor, const QString &fileName, TProgress &progress,
+                          const TCancelFlag *cancel = nullptr);
+
 // 0xC7 with one card. The card must obey the card-number rules and differ
 // from the device's master cards; the user code is "00".."32".
 void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString &userCode);

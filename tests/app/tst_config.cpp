@@ -138,6 +138,15 @@ private slots:
                    "  <ComPort PortNum=\"12\" BaudRate=\"9615\" PortName=\"/dev/ttyUSB0\"/>\n"
                    "  <Language Language=\"SKY\"/>\n"
                    "</Root>\n");
+        QTest::newRow("safety backup off")
+            << 1 << 9615 << "ENU"
+            << ""
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<Root>\n"
+                          "  <ComPort PortNum=\"1\" BaudRate=\"9615\"/>\n"
+                          "  <Language Language=\"ENU\"/>\n"
+                          "  <SafetyBackup Enabled=\"0\"/>\n"
+                          "</Root>\n");
     }
     void fileLayout()
     {
@@ -146,7 +155,61 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, portName);
         QFETCH(QByteArray, expected);
-        QCOMPARE(ConfigFileContent(port, baud, language, portName), expected);
+        const bool backupOff = QByteArray(QTest::currentDataTag()) == "safety backup off";
+        QCOMPARE(ConfigFileContent(port, baud, language, portName, 0, !backupOff), expected);
+    }
+
+    // The safety backup of the cards: on unless the file says Enabled="0";
+    // each read sets it, so a file without the element turns it back on.
+    void safetyBackupSetting_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("enabled");
+        const QByteArray port = "  <ComPort PortNum=\"2\" BaudRate=\"9615\"/>\n";
+        QTest::newRow("no element") << configXml(port) << true;
+        QTest::newRow("off") << configXml(port + "  <SafetyBackup Enabled=\"0\"/>\n") << false;
+        QTest::newRow("off, first in Root")
+            << configXml("  <SafetyBackup Enabled=\" 0 \"/>\n" + port) << false;
+        QTest::newRow("on") << configXml(port + "  <SafetyBackup Enabled=\"1\"/>\n") << true;
+        QTest::newRow("no attribute") << configXml(port + "  <SafetyBackup/>\n") << true;
+        QTest::newRow("not a number")
+            << configXml(port + "  <SafetyBackup Enabled=\"no\"/>\n") << true;
+        QTest::newRow("below another element")
+            << configXml(port + "  <Other><SafetyBackup Enabled=\"0\"/></Other>\n") << true;
+    }
+    void safetyBackupSetting()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, enabled);
+        writeFile(QStringLiteral("Config.xml"), config);
+        SetSafetyBackupEnabled(!enabled);
+        LoadConfigFile();
+        QCOMPARE(SafetyBackupEnabled(), enabled);
+        QCOMPARE(ComPortNumber(), 2);
+        SetSafetyBackupEnabled(!enabled);
+        ReadConfig();
+        QCOMPARE(SafetyBackupEnabled(), enabled);
+        // Saved and read again, it stays; the element is written only when off.
+        SaveConfig();
+        QCOMPARE(readConfig().contains("<SafetyBackup Enabled=\"0\"/>"), !enabled);
+        QCOMPARE(readConfig().count("SafetyBackup"), enabled ? 0 : 1);
+        ResetSettings();
+        QVERIFY(SafetyBackupEnabled());
+        LoadConfigFile();
+        QCOMPARE(SafetyBackupEnabled(), enabled);
+    }
+
+    // An unreadable file leaves the setting as it was, either way.
+    void safetyBackupKeptOnUnreadableFile()
+    {
+        writeFile(QStringLiteral("Config.xml"), "<Root><SafetyBackup Enabled=\"1\"");
+        SetSafetyBackupEnabled(false);
+        LoadConfigFile();
+        QVERIFY(!SafetyBackupEnabled());
+        writeFile(QStringLiteral("Config.xml"), "<Root><SafetyBackup Enabled=\"0\"");
+        SetSafetyBackupEnabled(true);
+        LoadConfigFile();
+        QVERIFY(SafetyBackupEnabled());
     }
 
     void firstRun_data()

@@ -100,6 +100,9 @@ private slots:
         m_program = qEnvironmentVariable("KSV_BIN_DIR") + "/ksv50ctl";
         QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
         QVERIFY(m_dir.isValid());
+        // The program's data folder, where the safety backups of the cards go
+        // by default, lies in the test's folder for every run.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
     }
     void init()
     {
@@ -160,6 +163,11 @@ private slots:
         QTest::newRow("wait beyond a timer") << QStringList{"--wait", "2147484", "status"};
         QTest::newRow("wait beyond a day") << QStringList{"--wait", "86401", "status"};
         QTest::newRow("trace beyond a day") << QStringList{"trace", "--seconds", "86401"};
+        QTest::newRow("no backup of a backup")
+            << QStringList{"cards", "backup", "x.acd", "--no-backup"};
+        QTest::newRow("no backup and a folder")
+            << QStringList{"cards", "clear", "--no-backup", "--backup-dir", "x"};
+        QTest::newRow("backup folder missing") << QStringList{"cards", "clear", "--backup-dir"};
     }
     void usageErrors()
     {
@@ -605,6 +613,8 @@ private slots:
         const QStringList lines = r.err.trimmed().split('\n');
         QCOMPARE(lines.value(0), QString("Download failed,Please try again! Code:30"));
         QVERIFY2(lines.value(1).contains("only 0 of the 16 cards"), qPrintable(r.err));
+        QVERIFY2(lines.value(2).contains("previous cards were saved to " + path("data")),
+                 qPrintable(r.err));
         QCOMPARE(m_host->stats().executed.value(0xC2), 1);
     }
 
@@ -626,10 +636,94 @@ private slots:
         QCOMPARE(s.cardCount(), 1);
         QVERIFY(s.findCard(43) >= 0);
 
-        r = ctl({"cards", "clear"});
+        r = ctl({"cards", "clear", "--no-backup"});
         QCOMPARE(r.exit, 0);
         QCOMPARE(r.out.trimmed(), QString("The acccess data have been removed!"));
         QCOMPARE(m_host->state().cardCount(), 0);
+    }
+
+    // restore and clear save the device's cards first, where they are told,
+    // and say where; --no-backup saves nothing and reads nothing extra.
+    void safetyBackup_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("folder"); // empty: no backup
+        QTest::addColumn<int>("c1Pages");
+        const QString data = "data/KSV50-Config/backups";
+        QTest::newRow("clear") << QStringList{"cards", "clear"} << data << 3;
+        QTest::newRow("clear into a folder")
+            << QStringList{"cards", "clear", "--backup-dir", path("mine/deep")} << "mine/deep" << 3;
+        QTest::newRow("clear, no backup")
+            << QStringList{"cards", "clear", "--no-backup"} << "" << 0;
+        QTest::newRow("restore") << QStringList{"cards", "restore", path("two.acd")} << data << 3;
+        QTest::newRow("restore, no backup")
+            << QStringList{"cards", "restore", path("two.acd"), "--no-backup"} << "" << 0;
+    }
+    void safetyBackup()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, folder);
+        QFETCH(int, c1Pages);
+        QDir(path("data")).removeRecursively();
+        QDir(path("mine")).removeRecursively();
+        TCardList two;
+        two.Add(TCardItem(cardNo(1), "01"));
+        two.Add(TCardItem(cardNo(2), "02"));
+        TDevice_KSV50::SaveCardList(two, "", "", path("two.acd"));
+        storeCards(40);
+        setState([](SimState &s) { s.masterAdd = 4711; });
+        const Run r = ctl(args);
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(m_host->stats().executed.value(0xC1), c1Pages);
+        QCOMPARE(m_host->stats().executed.value(0xC2), 1);
+        const QStringList lines = r.out.trimmed().split('\n');
+        if (folder.isEmpty()) {
+            QVERIFY2(!r.out.contains("saved"), qPrintable(r.out));
+            QVERIFY(!QFileInfo::exists(path("data")) && !QFileInfo::exists(path("mine")));
+            return;
+        }
+        const QString file =
+            QDir(path(folder))
+                .absoluteFilePath(
+                    QString("KSV50-1203000123-%1.acd")
+                        .arg(QFileInfo(lines.value(0)).completeBaseName().section('-', 2)));
+        QCOMPARE(lines.value(0), "Cards saved before the change to " + file);
+        QCOMPARE(QDir(path(folder)).entryList(QDir::Files),
+                 QStringList{QFileInfo(file).fileName()});
+        QString add, del;
+        const TCardList saved = TDevice_KSV50::LoadCardList(file, add, del);
+        QCOMPARE(saved.Count(), 40);
+        QCOMPARE(saved.Objects(39), TCardItem(cardNo(7039), "06"));
+        QCOMPARE(add, cardNo(4711));
+    }
+
+    // A backup folder that cannot be made is refused before anything is sent.
+    void unusableBackupFolder()
+    {
+        storeCards(5);
+        QFile file(path("taken"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const Run r = ctl({"cards", "clear", "--backup-dir", path("taken")});
+        QCOMPARE(r.exit, 2);
+        QVERIFY2(r.err.startsWith(path("taken")) && r.err.contains("safety backup"),
+                 qPrintable(r.err));
+        QCOMPARE(commandsCarriedOut(), 0);
+        QCOMPARE(m_host->state().cardCount(), 5);
+    }
+
+    // A clear the device refuses after the backup names the backup.
+    void clearRefusedAfterTheBackup()
+    {
+        storeCards(5);
+        setFaults([](SimFaults &f) { f.forcedCodes[0xC2] = SimFaults::ForcedCode{'0', 0}; });
+        const Run r = ctl({"cards", "clear", "--backup-dir", path("refused")});
+        QCOMPARE(r.exit, 1);
+        const QStringList lines = r.err.trimmed().split('\n');
+        QCOMPARE(lines.value(0), QString("Clear Access Data Failure,Please try again!"));
+        QVERIFY2(lines.value(1).contains(path("refused") + "/KSV50-1203000123-"),
+                 qPrintable(r.err));
+        QCOMPARE(QDir(path("refused")).entryList(QDir::Files).size(), 1);
     }
 
     void cardsAddRefused_data()
