@@ -1,6 +1,6 @@
 // ksv50-screenshots OUT_DIR: starts the real main window against the built-in
 // simulated door station, uploads from it and saves a picture of every page,
-// of the COM setting and log dialogs and of the splash. It waits for the
+// of the COM setting, log and card dialogs and of the splash. It waits for the
 // states it needs (linked, identified, idle), never for a fixed time, and
 // prints how long after start the window was first painted and how long each
 // page switch took.
