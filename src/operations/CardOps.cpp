@@ -1,6 +1,7 @@
 #include "operations/CardOps.h"
 
 #include "model/DeviceData.h"
+#include "operations/CardDialogOps.h"
 #include "operations/CardRules.h"
 #include "operations/CardsIncomplete.h"
 #include "operations/CmdCall.h"
@@ -296,17 +297,13 @@ void AddDeviceCard(ICmdExecutor &executor, const QString &cardNo, const QString 
     requireCardNo(cardNo, info.MCard_Add, info.MCard_Del);
     if (!IsValidUserCode(userCode))
         throw TextError(QStringLiteral("User code \"%1\" is not one of 00 to 32").arg(userCode));
-    TDeviceCmd_C7_S cmd;
-    cmd.AddCard(cardNo, userCode);
-    RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_Ret>(executor, cmd));
+    SendDeviceCard(executor, cardNo, userCode);
 }
 
 void DeleteDeviceCard(ICmdExecutor &executor, const QString &cardNo)
 {
     requireCardNo(cardNo);
-    TDeviceCmd_C3_S cmd;
-    cmd.AddCard(cardNo);
-    RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_C3_R>(executor, cmd));
+    SendCardDelete(executor, cardNo);
 }
 
 void DeleteCards(ICmdExecutor &executor, const QStringList &cardNos, const TCancelFlag *cancel)
@@ -348,10 +345,6 @@ void SetMasterCards(ICmdExecutor &executor, const QString &addCard, const QStrin
     requireCardNo(delCard);
     if (!ReadCardInfo(executor)->HavAccess)
         throw KeyedError(QStringLiteral("APP_NotSupportAccess"));
-    TDeviceCmd_C5_S add;
-    add.MCard_Add = addCard;
-    RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_Ret>(executor, add));
-    TDeviceCmd_C6_S del;
-    del.MCard_Del = delCard;
-    RequireDownloadSucc(ExecuteForSuccCode<TDeviceCmd_Ret>(executor, del));
+    SendMasterCardAdd(executor, addCard);
+    SendMasterCardDel(executor, delCard);
 }

@@ -39,6 +39,16 @@ QString CardNoErrorKey(const QString &cardNo, const QString &mcardAdd, const QSt
     return {};
 }
 
+QString EntryCardNoErrorKey(const QString &cardNo, const QString &mcardAdd, const QString &mcardDel)
+{
+    const QString key = CardNoErrorKey(cardNo);
+    if (!key.isEmpty())
+        return key;
+    if ((!mcardAdd.isEmpty() && cardNo == mcardAdd) || (!mcardDel.isEmpty() && cardNo == mcardDel))
+        return QStringLiteral("APP_UserManageCardSameError");
+    return {};
+}
+
 TCardNoProblem CheckCardNo(const QString &cardNo, const QString &mcardAdd, const QString &mcardDel)
 {
     TCardNoProblem problem;

@@ -18,6 +18,12 @@ extern const char *const EmptyCardSlot; // "16777215"
 QString CardNoErrorKey(const QString &cardNo, const QString &mcardAdd = {},
                        const QString &mcardDel = {});
 
+// The check of the card entry dialogs, in their order: empty text
+// ("Please input card No."), length, digits, range, and only then equality
+// with a master card (compared only when given).
+QString EntryCardNoErrorKey(const QString &cardNo, const QString &mcardAdd = {},
+                            const QString &mcardDel = {});
+
 // What the card list editor's check found wrong with a card number: nothing
 // (an empty key), or the string-table key of the message its caller shows.
 // A card equal to a master card ends the user's action; after any other fault

@@ -1,6 +1,6 @@
 // ksv50-screenshots OUT_DIR: starts the real main window against the built-in
 // simulated door station, uploads from it and saves a picture of every page,
-// of the COM setting and log dialogs and of the splash. It waits for the
+// of the COM setting, log and card dialogs and of the splash. It waits for the
 // states it needs (linked, identified, idle), never for a fixed time, and
 // prints how long after start the window was first painted and how long each
 // page switch took.
@@ -9,6 +9,10 @@
 #include "i18n/StringTable.h"
 #include "sim/SimState.h"
 #include "sim/SimulatorHost.h"
+#include "ui/cards/AccessCardInputForm.h"
+#include "ui/cards/BatchCardInputForm.h"
+#include "ui/cards/CardViewForm.h"
+#include "ui/cards/MCardSettingForm.h"
 #include "ui/common/OperationGuard.h"
 #include "ui/common/QtDialogPresenter.h"
 #include "ui/shell/AppStyle.h"
@@ -29,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -184,6 +189,33 @@ void showAgain(TMainForm &w)
           << QString::number(showing.nsecsElapsed() / 1e6, 'f', 2) << " ms" << Qt::endl;
 }
 
+// The card dialogs over the uploaded device: card input (with a typed number),
+// master cards, batch input and the card view in its Delete mode.
+void saveCardDialogs(TMainForm &w, const QString &dir)
+{
+    const TDevice_KSV50 &device = w.DefDeviceWorkFrame()->Device();
+    auto input = CreateForm<TAccessCardInputForm>(&w, &w, device.MCard_Add(), device.MCard_Del());
+    input->Edit_CardNo()->setText(QStringLiteral("00012345"));
+    saveDialog(*input, dir, QStringLiteral("23-card-input"));
+    auto master = CreateForm<TMCardSettingForm>(&w, &w);
+    master->Edit_CardAdd()->setText(device.MCard_Add());
+    master->Edit_CardDel()->setText(device.MCard_Del());
+    saveDialog(*master, dir, QStringLiteral("24-master-cards"));
+    auto batch = CreateForm<TBatchCardInputForm>(&w);
+    saveDialog(*batch, dir, QStringLiteral("25-batch-input"));
+
+    TCardList cards;
+    for (int i = 0; i < 6; ++i)
+        cards.Add(TCardItem(QStringLiteral("%1").arg(1200 + 7 * i, 8, 10, QLatin1Char('0')),
+                            QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
+    auto view = CreateForm<TCardViewForm>(&w, &w);
+    view->SetCardList(cards);
+    view->SetMasterCards(device.MCard_Add(), device.MCard_Del());
+    view->SetMode(TCardViewMode::Delete);
+    view->Btn_SelAllClick();
+    saveDialog(*view, dir, QStringLiteral("26-card-view"));
+}
+
 // Linked and shown so by the window, identified by the new-device check, and
 // no operation running.
 bool linkedAndIdle(TMainForm &w)
@@ -219,10 +251,10 @@ int runTour(TMainForm &w, TourDialogs &dialogs, const QString &dir, PaintWatch &
     savePages(w, dir);
 
     dialogs.dir = dir;
-    dialogs.nextPreview = QStringLiteral("23-report-online-check");
+    dialogs.nextPreview = QStringLiteral("27-report-online-check");
     w.DefDeviceWorkFrame()->WorkPage()->setCurrentWidget(debug);
     debug->Btn_PrintDebug()->click();
-    dialogs.nextPreview = QStringLiteral("24-report-configuration");
+    dialogs.nextPreview = QStringLiteral("28-report-configuration");
     w.MM_File_PrintConfigClick();
 
     TPortChoice current;
@@ -233,6 +265,7 @@ int runTour(TMainForm &w, TourDialogs &dialogs, const QString &dir, PaintWatch &
     auto log = CreateForm<TViewLogForm>(&w);
     log->SetLines({QStringLiteral("12345:   0A"), QStringLiteral("12346:   0B")});
     saveDialog(*log, dir, QStringLiteral("21-view-log"));
+    saveCardDialogs(w, dir);
     TSplashForm splash;
     splash.ApplyLanguage();
     if (!waitFor([&] { return exposed(*splash.SplashScreen()); }))

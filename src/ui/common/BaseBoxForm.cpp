@@ -34,6 +34,14 @@ TBaseBoxForm::TBaseBoxForm(QWidget *owner) : TBaseForm(owner)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TBaseBoxForm::RemoveDefaultButton()
+{
+    for (QPushButton *b : {m_ok, m_cancel}) {
+        b->setDefault(false);
+        b->setAutoDefault(false);
+    }
+}
+
 void TBaseBoxForm::ApplyLanguage()
 {
     TBaseForm::ApplyLanguage();

@@ -16,6 +16,10 @@ public:
     QPushButton *Btn_OK() const { return m_ok; }
     QPushButton *Btn_Cancel() const { return m_cancel; }
 
+    // Neither OK nor Cancel is the default (or auto-default) button, so Enter
+    // presses nothing; OK is the default otherwise.
+    void RemoveDefaultButton();
+
 protected:
     virtual void Btn_OKClick() {}
 

@@ -78,6 +78,10 @@ bool TFieldEditDelegate::eventFilter(QObject *object, QEvent *event)
             }
         }
     }
+    // The view itself is no editor: the base class would take its Tab key
+    // (so that Tab never left the grid) and close it as an editor.
+    if (object == m_view)
+        return false;
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
