@@ -17,7 +17,7 @@ set(allowed_reports "model;protocol;i18n;util")
 set(allowed_sim/main "sim;util")
 set(allowed_cli "reports;operations;buslink;model;protocol;app;i18n;util")
 set(allowed_ui/common "buslink;protocol;i18n;util")
-set(allowed_ui/workspace "ui/common;reports;operations;buslink;model;protocol;app;i18n;util")
+set(allowed_ui/workspace "ui/cards;ui/common;reports;operations;buslink;model;protocol;app;i18n;util")
 set(allowed_ui/cards "ui/common;reports;operations;buslink;model;protocol;app;i18n;util")
 set(allowed_ui/shell
     "ui/workspace;ui/cards;ui/common;reports;operations;buslink;model;protocol;app;i18n;util")

@@ -231,6 +231,12 @@ constexpr BuiltInText kTexts[] = {
     {u"APP_RoomTableIncomplete",
      u"The door station's name list or call table may now be empty or incomplete. The values on "
      u"this page are kept: download the room table again."},
+    {u"APP_SafetyBackupNote",
+     u"The door station's present cards are saved first to a safety backup in %s."},
+    {u"APP_SafetyBackupOfferRestore",
+     u"The cards the door station held before are saved in %s. Put them back on the door "
+     u"station now?"},
+    {u"APP_SafetyBackupRestored", u"The saved cards are back on the door station."},
     {u"Label_CardMemory_0", u"Store in local"},
     {u"Label_CardMemory_1", u"Store in ZQ-KTR"},
     {u"Label_DoorplateMode_0", u"Call on two keys press"},

@@ -247,6 +247,24 @@ static QString clearCards(ICmdExecutor &executor, TProgress &progress,
     return backup;
 }
 
+QString ReplaceDeviceCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                           const TSafetyBackupPlan &plan, const TCancelFlag *cancel)
+{
+    CheckCardListForDownload(cards);
+    const QString backup = backupIfPlanned(executor, progress, &plan, cancel);
+    wipeNamingBackup(backup, [&] { replaceDeviceCards(executor, cards, progress, cancel); });
+    return backup;
+}
+
+QString WipeDeviceCards(ICmdExecutor &executor, TProgress &progress, const TSafetyBackupPlan &plan,
+                        const TCancelFlag *cancel)
+{
+    const QString backup = backupIfPlanned(executor, progress, &plan, cancel);
+    stopIfRequestedBeforeChange(cancel);
+    wipeNamingBackup(backup, [&] { ClearDeviceCards(executor); });
+    return backup;
+}
+
 void RestoreCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
                   const TCancelFlag *cancel)
 {

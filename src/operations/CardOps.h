@@ -85,6 +85,16 @@ QString DownloadCardsToDeviceWithBackup(ICmdExecutor &executor, const TCardList 
                                         const TCancelFlag *cancel = nullptr);
 QString ClearCardsWithBackup(ICmdExecutor &executor, TProgress &progress,
                              const TSafetyBackupPlan &plan, const TCancelFlag *cancel = nullptr);
+// The window's restore and clear, sent after the page's own support check:
+// no further 0xC0 and no comparison with the master cards. The list is
+// checked first (card-number rules, user codes, repeats, at most 1000) and
+// refused before anything is sent; then the safety backup when the plan asks
+// for one, the clear and (for a list) the 0xC4 batches. Failures name the
+// backup as the ...WithBackup sequences do; they return its file name.
+QString ReplaceDeviceCards(ICmdExecutor &executor, const TCardList &cards, TProgress &progress,
+                           const TSafetyBackupPlan &plan, const TCancelFlag *cancel = nullptr);
+QString WipeDeviceCards(ICmdExecutor &executor, TProgress &progress, const TSafetyBackupPlan &plan,
+                        const TCancelFlag *cancel = nullptr);
 // Puts a card file back on the device, as RestoreCards does, without a new
 // backup: the way back from a safety backup after a failed wipe. A missing or
 // unreadable file is refused before anything is sent (TextError naming it).

@@ -76,6 +76,11 @@ TCardViewForm::TCardViewForm(QWidget *owner, IDeviceLink *link) : TBaseBoxForm(o
     header->resizeSection(1, 160);
     layout->addWidget(m_grid, 1);
     layout->addLayout(BuildButtonRow());
+    m_note = new QLabel(clientArea());
+    m_note->setObjectName(QStringLiteral("Label_CardViewNote"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    layout->addWidget(m_note);
 
     setTabOrder(m_grid, m_btnSelAll);
     setTabOrder(m_btnSelAll, m_btnUnSelAll);
@@ -86,6 +91,12 @@ TCardViewForm::TCardViewForm(QWidget *owner, IDeviceLink *link) : TBaseBoxForm(o
 }
 
 TCardViewForm::~TCardViewForm() = default;
+
+void TCardViewForm::SetNote(const QString &note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+}
 
 void TCardViewForm::BuildTable()
 {

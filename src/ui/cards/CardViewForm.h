@@ -42,6 +42,10 @@ public:
     // "Close" in Cancel's place with Cancel hidden; Download keeps OK and
     // Cancel and ends with OK when the user confirms the restore.
     void SetMode(TCardViewMode mode);
+    // A sentence under the list (e.g. where the device's cards are saved
+    // before a restore); hidden when empty.
+    void SetNote(const QString &note);
+    QLabel *Label_CardViewNote() const { return m_note; }
 
     TMySimpleADODataset *Query_Access() const { return m_table; }
     QTableView *Grid_Access() const { return m_grid; }
@@ -78,6 +82,7 @@ private:
     QTableView *m_grid;
     QLabel *m_labelMasterAdd;
     QLabel *m_labelMasterDel;
+    QLabel *m_note = nullptr;
     QLabel *m_mcardAdd;
     QLabel *m_mcardDel;
     QLabel *m_labelTotal;

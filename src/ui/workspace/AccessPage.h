@@ -1,9 +1,79 @@
 #pragma once
+#include "model/CardList.h"
+#include "operations/SafetyBackup.h"
+#include "ui/cards/CardViewForm.h"
 #include "ui/workspace/WorkPage.h"
 
-// Access cards on the device and in card files. Its controls are not built yet.
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TDefDeviceWorkFrame;
+
+// The Access Control page: its pager holds "Device Operation", whose buttons
+// act directly on the door station's card memory, and "File Operation", the
+// card list editor.
 class TAccessPage : public TWorkPage {
     Q_OBJECT
 public:
-    TAccessPage() : TWorkPage("Page_Access", "Label_PageAccess", "Access Control") {}
+    enum TSubPage { SubPageDevice = 0, SubPageFile = 1 };
+
+    explicit TAccessPage(TDefDeviceWorkFrame *frame);
+
+    void ApplyLanguage() override;
+
+    // The Device Operation buttons; each checks the link first and ends at
+    // its first error with one error box.
+    void Btn_BackupAccessClick();
+    void Btn_RestoreAccessClick();
+    void Btn_SettingManangerCardClick();
+    void Btn_AddAccessClick();
+    void Btn_DeleteAccessClick();
+    void Btn_ViewCardClick();
+    void Btn_ClearCardClick();
+
+    // The card view over a card list in one of its modes; true when it ended
+    // with OK (in the Download mode: the user confirmed the restore). A note,
+    // when given, stands above the buttons.
+    bool ShowCardView(TCardViewMode mode, const TCardList &cards, const QString &mcardAdd,
+                      const QString &mcardDel, const QString &note = {});
+
+    // The safety backup taken before the device's cards are wiped, as the
+    // settings say; and the sentence that tells where it goes (empty when off).
+    static TSafetyBackupPlan SafetyBackupPlan();
+    static QString SafetyBackupNote();
+    // Runs a wipe of the device's cards (clear, restore, the card editor's
+    // download) as one device action with the bar; when it fails after the
+    // safety backup was written, offers to put the saved cards back.
+    using TCardWipe =
+        std::function<void(ICmdExecutor &, TProgress &, const TSafetyBackupPlan &plan)>;
+    void RunCardWipe(const TCardWipe &wipe, const char *successKey);
+
+    QTabWidget *AccessPager() const { return m_pager; }
+    QWidget *AccessPager_Device() const { return m_devicePage; }
+    QWidget *AccessPager_File() const { return m_filePage; }
+    QPushButton *Btn_BackupAccess() const { return m_buttons[0]; }
+    QPushButton *Btn_RestoreAccess() const { return m_buttons[1]; }
+    QPushButton *Btn_SettingManangerCard() const { return m_buttons[2]; }
+    QPushButton *Btn_AddAccess() const { return m_buttons[3]; }
+    QPushButton *Btn_DeleteAccess() const { return m_buttons[4]; }
+    QPushButton *Btn_ViewCard() const { return m_buttons[5]; }
+    QPushButton *Btn_ClearCard() const { return m_buttons[6]; }
+
+private:
+    QWidget *buildDevicePage();
+    // The whole card memory with the bar; nothing after an error box or when
+    // the device does not support access control.
+    std::optional<TCardList> readDeviceCards(QString &mcardAdd, QString &mcardDel);
+    void showDeviceCards(TCardViewMode mode);
+    void OfferSafetyRestore(const QString &failure, const QString &backupFile);
+
+    TDefDeviceWorkFrame *m_frame;
+    QTabWidget *m_pager = nullptr;
+    QWidget *m_devicePage = nullptr;
+    QWidget *m_filePage = nullptr;
+    QPushButton *m_buttons[7] = {};
+    QLabel *m_notes[7] = {};
 };

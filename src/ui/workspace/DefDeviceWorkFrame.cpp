@@ -58,7 +58,7 @@ void TDefDeviceWorkFrame::buildPages()
     m_pages[PageParam] = m_paramPage;
     m_advParamPage = new TAdvParamPage(this);
     m_pages[PageAdvParam] = m_advParamPage;
-    m_pages[PageAccess] = new TAccessPage;
+    m_pages[PageAccess] = new TAccessPage(this);
     m_roomTablePage = new TRoomTablePage(this);
     m_pages[PageRoomTable] = m_roomTablePage;
     m_pages[PageDebug] = new TDebugPage(this);
