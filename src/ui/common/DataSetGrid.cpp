@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
+
 TFieldEditDelegate::TFieldEditDelegate(QTableView *view) : QStyledItemDelegate(view), m_view(view)
 {
     view->installEventFilter(this);
@@ -103,4 +105,13 @@ void SetupDataSetGrid(QTableView *view, TDataSetModel *model)
         const int column = qMax(0, view->currentIndex().column());
         view->setCurrentIndex(model->index(row, column));
     });
+}
+
+void FitColumnsToHeadings(QHeaderView *header, std::initializer_list<int> designWidths)
+{
+    int c = 0;
+    for (int width : designWidths) {
+        header->resizeSection(c, std::max(width, header->sectionSizeHint(c)));
+        ++c;
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QStyledItemDelegate>
 
+#include <initializer_list>
+
+class QHeaderView;
 class QTableView;
 class TDataSetModel;
 
@@ -33,3 +36,7 @@ private:
 // time, headers that fit their texts and the grid's current cell following
 // the table's current row.
 void SetupDataSetGrid(QTableView *view, TDataSetModel *model);
+
+// Gives each of the first columns its design width, or more where its heading
+// in the current language needs it; call again after a language change.
+void FitColumnsToHeadings(QHeaderView *header, std::initializer_list<int> designWidths);

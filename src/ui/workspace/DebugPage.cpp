@@ -110,8 +110,6 @@ TDebugPage::TDebugPage(TDefDeviceWorkFrame *frame)
     QHeaderView *header = m_grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    for (int c = 0; c < kGridFields.size(); ++c)
-        header->resizeSection(c, c == 0 ? 90 : 130);
     layout->addWidget(m_grid, 1);
 
     setTabOrder(m_startAddr, m_endAddr);
@@ -197,6 +195,7 @@ void TDebugPage::ApplyLanguage()
             LangText(QStringLiteral("Field_Query_Debug") + name));
     // The Online column's words.
     static_cast<TDebugModel *>(m_model)->Refresh();
+    FitColumnsToHeadings(m_grid->horizontalHeader(), {90, 130, 130, 130, 130, 130});
 }
 
 void TDebugPage::ResetDebugTable()

@@ -5,6 +5,7 @@
 #include "operations/TextExport.h"
 #include "operations/TraceOps.h"
 #include "reports/TableReport.h"
+#include "ui/common/DataSetGrid.h"
 #include "ui/common/DeviceAction.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/TraceTableModel.h"
@@ -19,7 +20,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 constexpr int kTraceInterval = 100;
@@ -116,11 +116,7 @@ void TTracePage::ApplyLanguage()
 
 void TTracePage::fitColumns()
 {
-    // The design widths, widened where a heading in the current language needs more.
-    static const int widths[] = {70, 90, 110, 110, 130, 110};
-    QHeaderView *header = m_grid->horizontalHeader();
-    for (int c = 0; c < int(std::size(widths)); ++c)
-        header->resizeSection(c, std::max(widths[c], header->sectionSizeHint(c)));
+    FitColumnsToHeadings(m_grid->horizontalHeader(), {70, 90, 110, 110, 130, 110});
 }
 
 void TTracePage::Btn_StartTraceClick()
