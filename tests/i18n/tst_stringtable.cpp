@@ -99,8 +99,9 @@ private slots:
     }
 
     // The shipped file is UTF-8 with BOM and CR LF, and carries exactly the
-    // table's keys with their English texts plus the language display names.
-    void englishFileMatchesTable()
+    // table's keys plus the language display names. Its texts are the
+    // corrected English (see tst_shippedlanguages), not the built-in ones.
+    void englishFileHasEveryKey()
     {
         QFile f(englishFilePath());
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(englishFilePath()));
@@ -126,23 +127,27 @@ private slots:
         for (qsizetype i = 0; i < list.size(); ++i) {
             const QString key = QStringLiteral("Language%1").arg(i);
             QVERIFY2(fileTexts.contains(key), qPrintable(key));
-            QCOMPARE(fileTexts.take(key), list.at(i).name);
+            QVERIFY(!fileTexts.take(key).isEmpty());
         }
         for (const StringTableEntry &e : StringTableEntries()) {
             QVERIFY2(fileTexts.contains(e.key),
                      qPrintable(QLatin1Char('"') + e.key + QLatin1Char('"')));
-            QCOMPARE(fileTexts.take(e.key), e.english);
+            QCOMPARE(fileTexts.take(e.key).isEmpty(), e.english.isEmpty());
         }
         QVERIFY2(fileTexts.isEmpty(), qPrintable(fileTexts.keys().join(QLatin1Char(' '))));
     }
 
-    // Loading the English file through the loader changes no text.
-    void englishFileLoadsToSameTexts()
+    // Loading the English file leaves no text empty; texts the file does not
+    // correct stay as built in.
+    void englishFileLoadsEveryText()
     {
         QVERIFY(LoadLanguageFile(englishFilePath()));
         ApplyLanguageStrings();
         for (const StringTableEntry &e : StringTableEntries())
-            QCOMPARE(LangText(e.key), e.english);
+            QCOMPARE(LangText(e.key).isEmpty(), e.english.isEmpty());
+        QCOMPARE(LangText(QStringLiteral("Btn_OK")), QStringLiteral("OK"));
+        QCOMPARE(LangText(QStringLiteral("Label_PRoomTableMode")),
+                 QStringLiteral("Room Table Mode"));
     }
 };
 
