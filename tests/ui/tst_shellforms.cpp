@@ -2,6 +2,7 @@
 #include "common/ScriptedDialogs.h"
 #include "ui/UiFixture.h"
 #include "ui/common/OperationGuard.h"
+#include "ui/common/QtTranslations.h"
 #include "ui/common/StatusPictures.h"
 #include "ui/shell/CommSettingForm.h"
 #include "ui/shell/SplashForm.h"
@@ -65,6 +66,9 @@ private slots:
 
     void discarderDropsInputKeepsOtherEvents();
     void operationScopeRestoresCursorAndBusy();
+
+    void qtOwnTextsFollowTheLanguage_data();
+    void qtOwnTextsFollowTheLanguage();
 };
 
 void TestShellForms::splashPicturePos_data()
@@ -400,3 +404,33 @@ void TestShellForms::operationScopeRestoresCursorAndBusy()
 
 QTEST_MAIN(TestShellForms)
 #include "tst_shellforms.moc"
+
+void TestShellForms::qtOwnTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("abbr");
+    QTest::addColumn<QString>("yes");
+    QTest::newRow("German") << "DEU"
+                            << "&Ja";
+    QTest::newRow("Russian") << "RUS"
+                             << "&Да";
+    QTest::newRow("Portuguese") << "PTG"
+                                << "&Sim";
+    QTest::newRow("Czech") << "CSY"
+                           << "&Ano";
+    QTest::newRow("back to English") << "ENU"
+                                     << "&Yes";
+    QTest::newRow("unknown") << "XYZ"
+                             << "&Yes";
+}
+
+// The buttons of message boxes are Qt's own texts: they switch with the
+// program's language, and English or an unknown language leaves Qt's own.
+void TestShellForms::qtOwnTextsFollowTheLanguage()
+{
+    QFETCH(QString, abbr);
+    QFETCH(QString, yes);
+    ApplyQtTranslations(QStringLiteral("TRK")); // another language was on before
+    QCOMPARE(ApplyQtTranslations(abbr), yes != QLatin1String("&Yes"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
+    ApplyQtTranslations(QStringLiteral("ENU"));
+}

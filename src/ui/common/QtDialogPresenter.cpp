@@ -1,5 +1,6 @@
 #include "ui/common/QtDialogPresenter.h"
 
+#include "i18n/StringTable.h"
 #include "util/Errors.h"
 #include "util/SafeFile.h"
 #include "util/UserAction.h"
@@ -97,7 +98,7 @@ namespace {
 void saveReportPdf(const ReportRequest &request)
 {
     FileRequest r;
-    r.caption = QStringLiteral("Save PDF");
+    r.caption = LangText(QStringLiteral("Btn_SavePdf"));
     r.filter = QStringLiteral("PDF File(*.pdf)");
     r.defaultSuffix = QStringLiteral("pdf");
     const QString name = AskSaveFileName(r);
@@ -131,9 +132,9 @@ void QtDialogPresenter::showReport(const ReportRequest &request)
         RunUserAction([&] { request.paint(*p); });
     });
     if (auto *tools = dlg.findChild<QToolBar *>()) {
-        QAction *save = tools->addAction(QStringLiteral("Save PDF"));
+        QAction *save = tools->addAction(LangText(QStringLiteral("Btn_SavePdf")));
         save->setObjectName(QStringLiteral("Action_SavePdf"));
-        save->setToolTip(QStringLiteral("Save the report as a PDF file"));
+        save->setToolTip(LangText(QStringLiteral("Hint_SavePdf")));
         QObject::connect(save, &QAction::triggered, &dlg,
                          [&] { RunUserAction([&] { saveReportPdf(request); }); });
     }

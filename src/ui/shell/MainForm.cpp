@@ -10,6 +10,7 @@
 #include "i18n/StringTable.h"
 #include "protocol/InfoCmds.h"
 #include "ui/common/OperationGuard.h"
+#include "ui/common/QtTranslations.h"
 #include "ui/shell/CommSettingForm.h"
 #include "ui/shell/LinkStatus.h"
 #include "ui/shell/ViewLogForm.h"
@@ -214,6 +215,8 @@ void TMainForm::applyReadConfig()
 
 void TMainForm::ApplyLanguage()
 {
+    // Message boxes and the file and print dialogs follow the language too.
+    ApplyQtTranslations(CurrentLanguageAbbr());
     m_mmFile->setTitle(LangText(QStringLiteral("Label_MM_File")));
     m_mmSetting->setTitle(LangText(QStringLiteral("Label_MM_Setting")));
     m_mmHelp->setTitle(LangText(QStringLiteral("Label_MM_Help")));

@@ -139,7 +139,6 @@ QToolButton *TAdvParamPage::revealButton(const char *name, QLineEdit *edit, QWid
     b->setObjectName(QString::fromLatin1(name));
     b->setCheckable(true);
     b->setFocusPolicy(Qt::StrongFocus);
-    b->setText(QStringLiteral("Show"));
     const auto follow = [b, edit] {
         edit->setEchoMode(b->isDown() || b->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
     };
@@ -202,9 +201,16 @@ void TAdvParamPage::ApplyLanguage()
         list->ApplyLanguage();
     m_roomTableMode->ApplyLanguage();
     showLanguage();
-    for (QToolButton *b : {m_showCode1, m_showCode2}) {
-        b->setToolTip(QStringLiteral("Show the code while held down or checked"));
-        b->setAccessibleName(QStringLiteral("Show code"));
+    m_pager->setTabText(0, LangText(QStringLiteral("Label_AdvPager_Part1")));
+    m_pager->setTabText(1, LangText(QStringLiteral("Label_AdvPager_Part2")));
+    const std::pair<QToolButton *, const char *> reveals[] = {{m_showCode1, "Label_PUnlockCode1"},
+                                                              {m_showCode2, "Label_PUnlockCode2"}};
+    for (const auto &[b, codeKey] : reveals) {
+        b->setText(LangText(QStringLiteral("Btn_ShowUnlockCode")));
+        b->setToolTip(LangText(QStringLiteral("Hint_ShowUnlockCode")));
+        // Which code the button shows, for a screen reader.
+        b->setAccessibleName(b->text() + QStringLiteral(": ") +
+                             LangText(QString::fromLatin1(codeKey)));
     }
     TParamGrid::AlignCaptions(m_captionLabels);
     SyncAccessibleNames(m_captionLabels);
