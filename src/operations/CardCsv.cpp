@@ -168,6 +168,9 @@ public:
         if (!wrong.isEmpty())
             return problem(record.Line, wrong.join(QStringLiteral("; ")));
         m_firstLine.insert(cardNo, record.Line);
+        // Beyond the limit the file is refused; the cards are only counted.
+        if (m_cardCount > MaxCardCount)
+            return;
         const QString owner =
             m_columns.Owner >= 0 ? ownerFromCsv(record.Fields.at(m_columns.Owner)) : QString();
         m_cards.Add(TCardItem(cardNo, userCode, owner));
@@ -238,18 +241,20 @@ TCardList CardListFromCsv(const QByteArray &data, const QString &fileName, const
         throw TextError(FileErrorText(fileName, QStringLiteral("The file is not UTF-8 text; save "
                                                                "it as \"CSV UTF-8\"")));
     }
-    const QList<TCsvRecord> records = SplitCsv(text, separatorOf(text));
-    qsizetype i = 0;
-    while (i < records.size() && isBlank(records.at(i)))
-        ++i;
-    if (i == records.size())
+    // The records are read one by one, so a file of many tiny lines costs no
+    // more memory than the cards it holds.
+    std::optional<TCsvCardReader> reader;
+    ReadCsvRecords(text, separatorOf(text), [&](const TCsvRecord &record) {
+        if (isBlank(record))
+            return;
+        if (reader)
+            reader->read(record);
+        else
+            reader.emplace(readHeader(record, fileName), mcardAdd, mcardDel);
+    });
+    if (!reader)
         throw TextError(FileErrorText(fileName, QStringLiteral("The file has no header line")));
-    TCsvCardReader reader(readHeader(records.at(i), fileName), mcardAdd, mcardDel);
-    for (++i; i < records.size(); ++i) {
-        if (!isBlank(records.at(i)))
-            reader.read(records.at(i));
-    }
-    return reader.result(fileName);
+    return reader->result(fileName);
 }
 
 TCardList LoadCardListCsv(const QString &fileName, const QString &mcardAdd, const QString &mcardDel)

@@ -10,15 +10,14 @@ class TCsvSplitter {
 public:
     TCsvSplitter(const QString &text, QChar separator) : m_text(text), m_sep(separator) {}
 
-    QList<TCsvRecord> run()
+    void run(const std::function<void(const TCsvRecord &)> &onRecord)
     {
         while (m_pos < m_text.size()) {
             TCsvRecord record;
             record.Line = m_line;
             readRecord(record);
-            m_records.append(std::move(record));
+            onRecord(record);
         }
-        return std::move(m_records);
     }
 
 private:
@@ -120,7 +119,6 @@ private:
     const QChar m_sep;
     qsizetype m_pos = 0;
     int m_line = 1;
-    QList<TCsvRecord> m_records;
 };
 } // namespace
 
@@ -146,7 +144,15 @@ QString CsvRecordText(const QStringList &fields, QChar separator)
     return line;
 }
 
+void ReadCsvRecords(const QString &text, QChar separator,
+                    const std::function<void(const TCsvRecord &)> &onRecord)
+{
+    TCsvSplitter(text, separator).run(onRecord);
+}
+
 QList<TCsvRecord> SplitCsv(const QString &text, QChar separator)
 {
-    return TCsvSplitter(text, separator).run();
+    QList<TCsvRecord> records;
+    ReadCsvRecords(text, separator, [&](const TCsvRecord &r) { records.append(r); });
+    return records;
 }
