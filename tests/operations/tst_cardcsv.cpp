@@ -38,6 +38,17 @@ QString refusal(const QByteArray &csv, const QString &mcardAdd = {}, const QStri
     return {};
 }
 
+// The cards of a file that must be read; a refusal fails the test with its message.
+TCardList readCards(const QByteArray &csv)
+{
+    try {
+        return CardListFromCsv(csv, QStringLiteral("x.csv"));
+    } catch (const TextError &e) {
+        qWarning("%s", qPrintable(e.text()));
+    }
+    return {};
+}
+
 QByteArray withHeader(const QStringList &rows)
 {
     return ("UserCode,CardNo,Owner\r\n" + rows.join("\r\n") + "\r\n").toUtf8();
@@ -142,7 +153,7 @@ private slots:
         cards.Add(TCardItem("00000007", "00", "before"));
         cards.Add(TCardItem("12345678", "17", owner));
         cards.Add(TCardItem("16777214", "32", "after"));
-        QCOMPARE(CardListFromCsv(CardListToCsv(cards), "x.csv"), cards);
+        QCOMPARE(readCards(CardListToCsv(cards)), cards);
     }
 
     // Files as spreadsheets and people write them.
@@ -186,7 +197,7 @@ private slots:
     {
         QFETCH(QByteArray, csv);
         QFETCH(QStringList, cards);
-        QCOMPARE(shown(CardListFromCsv(csv, "x.csv")), cards);
+        QCOMPARE(shown(readCards(csv)), cards);
     }
 
     void badHeader_data()
@@ -285,7 +296,7 @@ private slots:
             rows << QStringLiteral("%1,%2,").arg(i % 33, 2, 10, QChar('0')).arg(cardNo(i));
         const QByteArray csv = withHeader(rows);
         if (read) {
-            QCOMPARE(CardListFromCsv(csv, "x.csv").Count(), count);
+            QCOMPARE(readCards(csv).Count(), count);
             return;
         }
         QCOMPARE(refusal(csv), "cards.csv\nThe card count can't exceed 1000 (1001 cards in the "
@@ -303,7 +314,7 @@ private slots:
     {
         const QByteArray csv =
             withHeader({"01,00000001,", "01,00001111,", "01,00000003,", "01,00002222,"});
-        QCOMPARE(shown(CardListFromCsv(csv, "x.csv")).size(), 4);
+        QCOMPARE(readCards(csv).Count(), 4);
         QCOMPARE(refusal(csv, "00001111", "00002222"),
                  "cards.csv\n2 lines of the file are wrong; no card was read:\n"
                  "Line 3: The user card can't be same as master card! (\"00001111\")\n"
