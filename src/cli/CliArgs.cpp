@@ -1,5 +1,8 @@
 #include "cli/CliArgs.h"
 
+#include "operations/CardRules.h"
+#include "util/TextLookup.h"
+
 #include <QSet>
 
 namespace {
@@ -32,6 +35,17 @@ QString takeValue(const QStringList &args, int &i)
     return args.at(++i);
 }
 
+// A master card given on the command line obeys the card-number rules.
+QString masterCard(const QStringList &args, int &i)
+{
+    const QString &option = args.at(i);
+    const QString card = takeValue(args, i);
+    const QString key = CardNoErrorKey(card);
+    if (!key.isEmpty())
+        usage(QStringLiteral("%1: %2 (\"%3\")").arg(option, LookupText(key), card));
+    return card;
+}
+
 struct CommandShape {
     const char *name;
     int minOperands;
@@ -40,11 +54,22 @@ struct CommandShape {
 };
 
 const CommandShape shapes[] = {
-    {"status", 0, 0, false},       {"upload", 0, 0, true},         {"download", 1, 1, false},
-    {"cards info", 0, 0, false},   {"cards backup", 1, 1, false},  {"cards restore", 1, 1, false},
-    {"cards add", 2, 2, false},    {"cards delete", 1, -1, false}, {"cards clear", 0, 0, false},
-    {"cards master", 2, 2, false}, {"check online", 2, 2, true},   {"check diagnose", 2, 2, true},
-    {"trace", 0, 0, true},         {"report", 1, 1, false},
+    {"status", 0, 0, false},
+    {"upload", 0, 0, true},
+    {"download", 1, 1, false},
+    {"cards info", 0, 0, false},
+    {"cards backup", 1, 1, false},
+    {"cards restore", 1, 1, false},
+    {"cards add", 2, 2, false},
+    {"cards delete", 1, -1, false},
+    {"cards clear", 0, 0, false},
+    {"cards master", 2, 2, false},
+    {"check online", 2, 2, true},
+    {"check diagnose", 2, 2, true},
+    {"trace", 0, 0, true},
+    {"report", 1, 1, false},
+    {"cards export-csv", 2, 2, false},
+    {"cards import-csv", 2, 2, false},
 };
 
 // The commands that wipe the device's cards and save them first.
@@ -60,6 +85,47 @@ const CommandShape *findShape(const QString &command)
             return &shape;
     }
     return nullptr;
+}
+// Takes the option at args[i] (and its value) when the command accepts it.
+bool takeCommandOption(const QStringList &args, int &i, const CommandShape &shape, TCliArgs &result)
+{
+    const QString &arg = args.at(i);
+    const QString &command = result.Command;
+    if (arg == QLatin1String("--out") && shape.out) {
+        result.OutFile = takeValue(args, i);
+    } else if (arg == QLatin1String("--only") && command == QLatin1String("download")) {
+        static const QSet<QString> parts{"params", "adv", "tags", "rooms"};
+        result.Only = takeValue(args, i).split(u',', Qt::SkipEmptyParts);
+        if (result.Only.isEmpty())
+            usage(QStringLiteral("--only needs at least one of params,adv,tags,rooms"));
+        for (const QString &part : std::as_const(result.Only)) {
+            if (!parts.contains(part))
+                usage(QStringLiteral("--only: unknown part \"%1\" (params, adv, tags, rooms)")
+                          .arg(part));
+        }
+    } else if (arg == QLatin1String("--pdf") && (command.startsWith(QLatin1String("check ")) ||
+                                                 command == QLatin1String("report"))) {
+        result.PdfFile = takeValue(args, i);
+        if (result.PdfFile.isEmpty())
+            usage(QStringLiteral("--pdf needs a file name"));
+    } else if (arg == QLatin1String("--seconds") && command == QLatin1String("trace")) {
+        result.Seconds = number(arg, takeValue(args, i), 1, MaxSeconds);
+    } else if (arg == QLatin1String("--no-backup") && takesBackup(command)) {
+        result.NoBackup = true;
+    } else if (arg == QLatin1String("--backup-dir") && takesBackup(command)) {
+        result.BackupDir = takeValue(args, i);
+        if (result.BackupDir.isEmpty())
+            usage(QStringLiteral("--backup-dir needs a folder name"));
+    } else if (arg == QLatin1String("--mcard-add") &&
+               command == QLatin1String("cards import-csv")) {
+        result.MCardAdd = masterCard(args, i);
+    } else if (arg == QLatin1String("--mcard-del") &&
+               command == QLatin1String("cards import-csv")) {
+        result.MCardDel = masterCard(args, i);
+    } else {
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -98,36 +164,10 @@ TCliArgs ParseCliArgs(const QStringList &args)
 
     for (; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        if (arg == QLatin1String("--out") && shape->out) {
-            result.OutFile = takeValue(args, i);
-        } else if (arg == QLatin1String("--only") && command == QLatin1String("download")) {
-            static const QSet<QString> parts{"params", "adv", "tags", "rooms"};
-            result.Only = takeValue(args, i).split(u',', Qt::SkipEmptyParts);
-            if (result.Only.isEmpty())
-                usage(QStringLiteral("--only needs at least one of params,adv,tags,rooms"));
-            for (const QString &part : std::as_const(result.Only)) {
-                if (!parts.contains(part))
-                    usage(QStringLiteral("--only: unknown part \"%1\" (params, adv, tags, rooms)")
-                              .arg(part));
-            }
-        } else if (arg == QLatin1String("--pdf") && (command.startsWith(QLatin1String("check ")) ||
-                                                     command == QLatin1String("report"))) {
-            result.PdfFile = takeValue(args, i);
-            if (result.PdfFile.isEmpty())
-                usage(QStringLiteral("--pdf needs a file name"));
-        } else if (arg == QLatin1String("--seconds") && command == QLatin1String("trace")) {
-            result.Seconds = number(arg, takeValue(args, i), 1, MaxSeconds);
-        } else if (arg == QLatin1String("--no-backup") && takesBackup(command)) {
-            result.NoBackup = true;
-        } else if (arg == QLatin1String("--backup-dir") && takesBackup(command)) {
-            result.BackupDir = takeValue(args, i);
-            if (result.BackupDir.isEmpty())
-                usage(QStringLiteral("--backup-dir needs a folder name"));
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            usage(QStringLiteral("\"%1\" does not take the option %2").arg(command, arg));
-        } else {
+        if (!arg.startsWith(QLatin1String("--")))
             result.Operands << arg;
-        }
+        else if (!takeCommandOption(args, i, *shape, result))
+            usage(QStringLiteral("\"%1\" does not take the option %2").arg(command, arg));
     }
     const int n = int(result.Operands.size());
     if (n < shape->minOperands || (shape->maxOperands >= 0 && n > shape->maxOperands))
@@ -174,11 +214,19 @@ QString CliUsageText()
         "  trace --seconds N [--out FILE.TXT]     record the bus traffic for N seconds\n"
         "  report FILE.ddx --pdf OUT.pdf          the configuration sheet of a device file\n"
         "                                         (needs no door station)\n"
+        "  cards export-csv FILE.acd OUT.csv      a card file's user cards as CSV\n"
+        "  cards import-csv IN.csv OUT.acd [--mcard-add CARDNO] [--mcard-del CARDNO]\n"
+        "                                         a card file from CSV (master cards empty\n"
+        "                                         unless given); both need no door station\n"
         "\n"
         "cards restore and cards clear first save the device's cards to a safety backup\n"
         "KSV50-<serial>-<date>-<time>.acd in the window program's backup folder (or DIR),\n"
         "which keeps the newest 20 per door station, and print its name; when the backup\n"
         "fails, nothing is wiped.\n"
+        "\n"
+        "CSV card lists: UTF-8, header UserCode,CardNo,Owner (any order, Owner optional,\n"
+        "\",\" or \";\"), one card per line; master cards are not part of them. A CSV file\n"
+        "with any bad line is refused as a whole, with every bad line listed.\n"
         "\n"
         "exit status: 0 success, 1 the device operation failed, 2 usage or file error\n");
 }

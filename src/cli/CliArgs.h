@@ -23,6 +23,10 @@ struct TCliArgs {
     // (--no-backup), or its folder (--backup-dir; empty: the program's own).
     bool NoBackup = false;
     QString BackupDir;
+    // cards import-csv: the master cards written into the card file (empty:
+    // none, as the card list editor saves).
+    QString MCardAdd;
+    QString MCardDel;
 };
 
 // Thrown for a malformed command line; the text says what is wrong.

@@ -416,6 +416,10 @@ void CheckInputFiles(const TCliArgs &args)
         requireWritableTarget(args.Operands.at(0));
     if (args.Command == QLatin1String("report"))
         requireExistingFile(args.Operands.at(0));
+    if (args.Command.endsWith(QLatin1String("-csv"))) {
+        requireExistingFile(args.Operands.at(0));
+        requireWritableTarget(args.Operands.at(1));
+    }
     if ((args.Command == QLatin1String("cards restore") ||
          args.Command == QLatin1String("cards clear")) &&
         !args.NoBackup)

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "buslink/RS485CommThread.h"
 #include "cli/CliArgs.h"
+#include "cli/CliCardFiles.h"
 #include "cli/CliCommands.h"
 #include "cli/CliText.h"
 #include "i18n/StringTable.h"
@@ -112,9 +113,10 @@ int main(int argc, char *argv[])
         return failure.Exit;
     }
 
-    if (args.Command == QLatin1String("report")) {
+    if (args.Command == QLatin1String("report") || IsCardFileCommand(args.Command)) {
         try {
-            return RunReportCommand(args, out);
+            return IsCardFileCommand(args.Command) ? RunCardFileCommand(args, out)
+                                                   : RunReportCommand(args, out);
         } catch (const TCliFailure &failure) {
             out.flush();
             err << PrintableMessage(failure.Text) << Qt::endl;
