@@ -326,6 +326,7 @@ void TMainForm::handlePendingNewDevice()
 
 void TMainForm::QuerySaveChanges()
 {
+    FDefDeviceWorkFrame->QuerySaveAccessFile();
     if (FDefDeviceWorkFrame->DataChanged() &&
         AskConfirm(LangText(QStringLiteral("APP_ConfirmFileSave"))))
         FDefDeviceWorkFrame->Save();
@@ -339,6 +340,7 @@ bool TMainForm::FormCloseQuery()
         QuerySaveChanges();
         m_linkStatus->Stop();
         StopCommThread();
+        FDefDeviceWorkFrame->StopCardScan();
     });
 }
 
