@@ -212,8 +212,8 @@ void TestAccessFilePage::controlsInVisualOrder()
         {"Btn_SaveAsAccessFile", "Save As"},
         {"Btn_Importfromdevice", "Append From Device"},
         {"Btn_ImportfromFile", "Append From File"},
-        {"Btn_DownloadFile", "Download To Device"},
         {"Btn_BatchAddCard", "Batch Add..."},
+        {"Btn_DownloadFile", "Download To Device"},
     };
     const QList<std::pair<const char *, QString>> rowButtons{
         {"Btn_AccessFileAdd", "Add"},

@@ -93,6 +93,7 @@ TAccessFilePage::TAccessFilePage(TDefDeviceWorkFrame *frame, TAccessPage *access
 {
     setObjectName(QStringLiteral("AccessPager_File"));
     buildTable();
+    m_model = new TCardTableModel(m_table, {kCardNo, kUserCode}, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
@@ -160,26 +161,33 @@ QLayout *TAccessFilePage::buildFileRow()
     nameRow->addWidget(m_currentFile, 1);
     outer->addLayout(nameRow);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    buttons->addWidget(
+    // The file commands, then what fills the list and what sends it; two
+    // rows, so that longer captions of other languages still fit.
+    auto *files = new QHBoxLayout;
+    files->setSpacing(6);
+    files->addWidget(
         addButton(this, "Btn_NewAccessFile", "New", &TAccessFilePage::Btn_NewAccessFileClick));
-    buttons->addWidget(
+    files->addWidget(
         addButton(this, "Btn_OpenAccessFile", "Open", &TAccessFilePage::Btn_OpenAccessFileClick));
-    buttons->addWidget(
+    files->addWidget(
         addButton(this, "Btn_SaveAccessFile", "Save", &TAccessFilePage::Btn_SaveAccessFileClick));
-    buttons->addWidget(addButton(this, "Btn_SaveAsAccessFile", "Save As",
-                                 &TAccessFilePage::Btn_SaveAsAccessFileClick));
-    buttons->addWidget(addButton(this, "Btn_Importfromdevice", "Append From Device",
-                                 &TAccessFilePage::Btn_ImportfromdeviceClick));
-    buttons->addWidget(addButton(this, "Btn_ImportfromFile", "Append From File",
-                                 &TAccessFilePage::Btn_ImportfromFileClick));
-    buttons->addWidget(addButton(this, "Btn_DownloadFile", "Download To Device",
-                                 &TAccessFilePage::Btn_DownloadFileClick));
-    buttons->addWidget(addButton(this, "Btn_BatchAddCard", "Batch Add...",
-                                 &TAccessFilePage::Btn_BatchAddCardClick));
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
+    files->addWidget(addButton(this, "Btn_SaveAsAccessFile", "Save As",
+                               &TAccessFilePage::Btn_SaveAsAccessFileClick));
+    files->addStretch(1);
+    outer->addLayout(files);
+    auto *fill = new QHBoxLayout;
+    fill->setSpacing(6);
+    fill->addWidget(addButton(this, "Btn_Importfromdevice", "Append From Device",
+                              &TAccessFilePage::Btn_ImportfromdeviceClick));
+    fill->addWidget(addButton(this, "Btn_ImportfromFile", "Append From File",
+                              &TAccessFilePage::Btn_ImportfromFileClick));
+    fill->addWidget(addButton(this, "Btn_BatchAddCard", "Batch Add...",
+                              &TAccessFilePage::Btn_BatchAddCardClick));
+    fill->addSpacing(18);
+    fill->addWidget(addButton(this, "Btn_DownloadFile", "Download To Device",
+                              &TAccessFilePage::Btn_DownloadFileClick));
+    fill->addStretch(1);
+    outer->addLayout(fill);
     return outer;
 }
 

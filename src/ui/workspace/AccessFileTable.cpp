@@ -33,7 +33,6 @@ void TAccessFilePage::buildTable()
     m_table->AddField(kCardNo, TFieldType::WideString, 20, QStringLiteral("Card No."), true);
     m_table->AddField(kCardOwner, TFieldType::WideString, kCardOwnerSize);
     bindTableEvents();
-    m_model = new TDataSetModel(m_table, {kCardNo, kUserCode}, this);
 }
 
 void TAccessFilePage::bindTableEvents()
