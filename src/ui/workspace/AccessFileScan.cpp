@@ -14,6 +14,7 @@
 #include "util/Errors.h"
 #include "util/UserAction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -77,6 +78,10 @@ void TAccessFilePage::ScanTimerTimer()
 {
     IDeviceLink *link = m_frame->Link();
     if (TOperationScope::Busy() || !deviceLinked(link) || !SubPageVisible())
+        return;
+    // Not while a question or file dialog of the editor waits for an answer:
+    // the table must not change under it.
+    if (QApplication::activeModalWidget())
         return;
     ICmdExecutor *executor = link->CmdExecutor();
     if (!executor)
