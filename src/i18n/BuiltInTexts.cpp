@@ -299,6 +299,7 @@ constexpr BuiltInText kTexts[] = {
     {u"Btn_Importfromdevice", u"Append From Device"},
     {u"Btn_ImportfromFile", u"Append From File"},
     {u"Btn_DownloadFile", u"Download To Device"},
+    {u"Btn_BatchAddCard", u"Batch Add..."},
     {u"Label_GB_CardList", u"Card List"},
     {u"Label_PCurrFileName", u"Current File Name:"},
     {u"Btn_AccessFileAdd", u"Add"},

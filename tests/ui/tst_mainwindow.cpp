@@ -11,9 +11,13 @@
 #include "ui/shell/MainForm.h"
 #include "ui/shell/StatusPanel.h"
 #include "ui/shell/ViewLogForm.h"
+#include "ui/workspace/AccessFilePage.h"
+#include "ui/workspace/AccessPage.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/InfoPage.h"
+#include "util/DataSet.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -112,6 +116,8 @@ private slots:
     void downloadTagsReachDevice();
     void failedProjectNameStopsTagDownload();
     void cancelledSaveOnCloseKeepsWindowAndThread();
+    void cardListQuestionComesFirst_data();
+    void cardListQuestionComesFirst();
     void viewLogTwiceShowsNewLinesOnly();
 
 private:
@@ -608,6 +614,60 @@ void TestMainWindow::cancelledSaveOnCloseKeepsWindowAndThread()
     QVERIFY(w->close());
     QVERIFY(!w->CommThread());
     QVERIFY(!w->LinkStatus()->RS485MonTimer()->isActive());
+}
+
+void TestMainWindow::cardListQuestionComesFirst_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<bool>("goesOn");
+    for (const char *command : {"close", "MM_File_New", "MM_File_Open"}) {
+        QTest::addRow("%s: cancel", command) << command << MsgResult::Cancel << false;
+        QTest::addRow("%s: yes, save dialog cancelled", command)
+            << command << MsgResult::Yes << false;
+        QTest::addRow("%s: no", command) << command << MsgResult::No << true;
+    }
+}
+
+// A changed card list is asked about before New, Open and closing; Cancel,
+// or Yes whose save dialog is cancelled, ends the command with the list kept.
+void TestMainWindow::cardListQuestionComesFirst()
+{
+    QFETCH(QString, command);
+    QFETCH(MsgResult, answer);
+    QFETCH(bool, goesOn);
+    TMainForm w;
+    TDefDeviceWorkFrame *frame = w.DefDeviceWorkFrame();
+    TAccessFilePage *editor = frame->AccessPage()->AccessPager_File();
+    editor->Edit_QuickCardNo()->setText(QStringLiteral("00001234"));
+    QTest::keyClick(editor->Edit_QuickCardNo(), Qt::Key_Return);
+    QVERIFY(editor->AccessFileChange());
+    frame->Device().SetProjectName(QStringLiteral("kept"));
+    m_dialogs->answers.enqueue(answer);
+
+    bool closed = false;
+    if (command == "close")
+        closed = w.close();
+    else
+        w.findChild<QAction *>(command)->trigger();
+
+    QCOMPARE(m_dialogs->texts().value(0),
+             QStringLiteral("The access data changed,Do you want save?"));
+    QCOMPARE(editor->AccessFileChange(), true);
+    QCOMPARE(editor->Query_Access()->RecordCount(), 1);
+    QStringList suffixes;
+    for (const FileRequest &r : m_dialogs->fileRequests)
+        suffixes << r.defaultSuffix;
+    QStringList expected;
+    if (answer == MsgResult::Yes)
+        expected << QStringLiteral("acd");
+    if (command == "MM_File_Open" && goesOn)
+        expected << QStringLiteral("ddx");
+    QCOMPARE(suffixes, expected);
+    if (command == "close")
+        QCOMPARE(closed, goesOn);
+    if (command == "MM_File_New")
+        QCOMPARE(frame->Device().ProjectName().isEmpty(), goesOn);
 }
 
 void TestMainWindow::viewLogTwiceShowsNewLinesOnly()

@@ -20,6 +20,8 @@
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SplashForm.h"
 #include "ui/shell/ViewLogForm.h"
+#include "ui/workspace/AccessFilePage.h"
+#include "ui/workspace/AccessPage.h"
 #include "ui/workspace/AdvParamPage.h"
 #include "ui/workspace/DebugPage.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
@@ -29,6 +31,7 @@
 #include "util/DialogSeam.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,6 +173,22 @@ void savePages(TMainForm &w, const QString &dir)
     save(w, dir,
          QStringLiteral("%1-Page_AdvParam-Part2").arg(PageAdvParam + 1, 2, 10, QLatin1Char('0')));
     advPager->setCurrentIndex(0);
+
+    // The card list editor with a few cards typed into its quick input.
+    TAccessPage *access = w.DefDeviceWorkFrame()->AccessPage();
+    TAccessFilePage *editor = access->AccessPager_File();
+    pages->setCurrentIndex(PageAccess);
+    access->AccessPager()->setCurrentIndex(TAccessPage::SubPageFile);
+    for (int i = 0; i < 7; ++i) {
+        editor->CB_QuickUserCode()->setCurrentIndex(i % 4 + 1);
+        editor->Edit_QuickCardNo()->setText(
+            QStringLiteral("%1").arg(104500 + 37 * i, 8, 10, QLatin1Char('0')));
+        editor->QuickScanInput();
+    }
+    w.repaint();
+    save(w, dir,
+         QStringLiteral("%1-Page_Access-File").arg(PageAccess + 1, 2, 10, QLatin1Char('0')));
+    access->AccessPager()->setCurrentIndex(TAccessPage::SubPageDevice);
     pages->setCurrentIndex(0);
 }
 

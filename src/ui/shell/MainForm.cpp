@@ -329,6 +329,7 @@ void TMainForm::handlePendingNewDevice()
 
 void TMainForm::QuerySaveChanges()
 {
+    FDefDeviceWorkFrame->QuerySaveAccessFile();
     if (FDefDeviceWorkFrame->DataChanged() &&
         AskConfirm(LangText(QStringLiteral("APP_ConfirmFileSave"))))
         FDefDeviceWorkFrame->Save();
@@ -342,6 +343,7 @@ bool TMainForm::FormCloseQuery()
         QuerySaveChanges();
         m_linkStatus->Stop();
         StopCommThread();
+        FDefDeviceWorkFrame->StopCardScan();
     });
 }
 

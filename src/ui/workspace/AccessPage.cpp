@@ -1,6 +1,7 @@
 #include "ui/workspace/AccessPage.h"
 
 #include "i18n/StringTable.h"
+#include "ui/workspace/AccessFilePage.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/ParamControls.h"
 #include "util/UserAction.h"
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -42,10 +44,39 @@ TAccessPage::TAccessPage(TDefDeviceWorkFrame *frame)
     m_pager = new QTabWidget(this);
     m_pager->setObjectName(QStringLiteral("AccessPager"));
     m_pager->addTab(buildDevicePage(), QStringLiteral("Device Operation"));
-    m_filePage = new QWidget;
-    m_filePage->setObjectName(QStringLiteral("AccessPager_File"));
+    m_filePage = new TAccessFilePage(frame, this);
     m_pager->addTab(m_filePage, QStringLiteral("File Operation"));
     layout->addWidget(m_pager);
+    // A tab widget has no "changing" signal: a refused change is undone at
+    // once, without announcing it again.
+    connect(m_pager, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!AccessPagerChanging(m_shownSubPage, index)) {
+            const QSignalBlocker block(m_pager);
+            m_pager->setCurrentIndex(m_shownSubPage);
+            return;
+        }
+        m_shownSubPage = index;
+        RunUserAction([&] { AccessPagerChange(index); });
+    });
+}
+
+bool TAccessPage::AccessPagerChanging(int from, int to)
+{
+    if (from != SubPageFile || to != SubPageDevice)
+        return true;
+    return RunUserAction([this] { m_filePage->QuerySaveAccessFile(); });
+}
+
+void TAccessPage::AccessPagerChange(int index)
+{
+    if (index == SubPageFile)
+        m_filePage->SubPageShown();
+}
+
+void TAccessPage::PageShown()
+{
+    if (m_pager->currentIndex() == SubPageFile)
+        m_filePage->SubPageShown();
 }
 
 QWidget *TAccessPage::buildDevicePage()
@@ -95,4 +126,5 @@ void TAccessPage::ApplyLanguage()
     // A screen reader reads each button's description with it.
     for (int i = 0; i < int(std::size(m_buttons)); ++i)
         m_buttons[i]->setAccessibleDescription(m_notes[i]->text());
+    m_filePage->ApplyLanguage();
 }

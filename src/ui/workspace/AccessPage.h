@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TAccessFilePage;
 class TDefDeviceWorkFrame;
 
 // The Access Control page: its pager holds "Device Operation", whose buttons
@@ -51,9 +52,12 @@ public:
         std::function<void(ICmdExecutor &, TProgress &, const TSafetyBackupPlan &plan)>;
     void RunCardWipe(const TCardWipe &wipe, const char *successKey);
 
+    // The workspace has just switched to this page.
+    void PageShown();
+
     QTabWidget *AccessPager() const { return m_pager; }
     QWidget *AccessPager_Device() const { return m_devicePage; }
-    QWidget *AccessPager_File() const { return m_filePage; }
+    TAccessFilePage *AccessPager_File() const { return m_filePage; }
     QPushButton *Btn_BackupAccess() const { return m_buttons[0]; }
     QPushButton *Btn_RestoreAccess() const { return m_buttons[1]; }
     QPushButton *Btn_SettingManangerCard() const { return m_buttons[2]; }
@@ -69,11 +73,16 @@ private:
     std::optional<TCardList> readDeviceCards(QString &mcardAdd, QString &mcardDel);
     void showDeviceCards(TCardViewMode mode);
     void OfferSafetyRestore(const QString &failure, const QString &backupFile);
+    // Leaving the card list editor asks to save its changes first; returns
+    // false (and the sub-page stays) when the user cancels.
+    bool AccessPagerChanging(int from, int to);
+    void AccessPagerChange(int index);
 
     TDefDeviceWorkFrame *m_frame;
     QTabWidget *m_pager = nullptr;
     QWidget *m_devicePage = nullptr;
-    QWidget *m_filePage = nullptr;
+    TAccessFilePage *m_filePage = nullptr;
+    int m_shownSubPage = SubPageDevice;
     QPushButton *m_buttons[7] = {};
     QLabel *m_notes[7] = {};
 };

@@ -6,6 +6,7 @@
 #include "reports/ConfigReport.h"
 #include "ui/common/DeviceAction.h"
 #include "ui/common/OperationGuard.h"
+#include "ui/workspace/AccessFilePage.h"
 #include "ui/workspace/AccessPage.h"
 #include "ui/workspace/AdvParamPage.h"
 #include "ui/workspace/DebugPage.h"
@@ -18,12 +19,14 @@
 #include "util/Errors.h"
 #include "util/UserAction.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TDefDeviceWorkFrame::TDefDeviceWorkFrame(QWidget *owner, IDeviceLink *link)
@@ -58,7 +61,7 @@ void TDefDeviceWorkFrame::buildPages()
     m_pages[PageParam] = m_paramPage;
     m_advParamPage = new TAdvParamPage(this);
     m_pages[PageAdvParam] = m_advParamPage;
-    m_pages[PageAccess] = new TAccessPage(this);
+    m_pages[PageAccess] = m_accessPage = new TAccessPage(this);
     m_roomTablePage = new TRoomTablePage(this);
     m_pages[PageRoomTable] = m_roomTablePage;
     m_pages[PageDebug] = new TDebugPage(this);
@@ -265,6 +268,20 @@ void TDefDeviceWorkFrame::PrintConfiguration()
 void TDefDeviceWorkFrame::WorkPageChange(int index)
 {
     m_btnUpload->setVisible(index != PageDebug && index != PageTrace && index != PageAccess);
+    if (index == PageAccess)
+        m_accessPage->PageShown();
+}
+
+void TDefDeviceWorkFrame::QuerySaveAccessFile()
+{
+    m_accessPage->AccessPager_File()->QuerySaveAccessFile();
+}
+
+void TDefDeviceWorkFrame::StopCardScan()
+{
+    TAccessFilePage *editor = m_accessPage->AccessPager_File();
+    editor->ScanTimer()->stop();
+    editor->Chk_ScanFromDevice()->setChecked(false);
 }
 
 void TDefDeviceWorkFrame::SetLinkIndicator(bool linked)

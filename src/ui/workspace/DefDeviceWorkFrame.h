@@ -8,6 +8,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TAccessPage;
 class TAdvParamPage;
 class TInfoPage;
 class TParamPage;
@@ -53,6 +54,11 @@ public:
     // silently (SilentAbort) when the save dialog is cancelled.
     void NewDevice();
     void LoadFromFile();
+    // The card list editor's question before File New, File Open and
+    // closing: SilentAbort when the user cancels (or cancels its save).
+    void QuerySaveAccessFile();
+    // Scanning into the card list editor ends (the window closes).
+    void StopCardScan();
     void Save();
     void SaveAs();
 
@@ -92,6 +98,7 @@ public:
     TInfoPage *InfoPage() const { return m_infoPage; }
     TParamPage *ParamPage() const { return m_paramPage; }
     TAdvParamPage *AdvParamPage() const { return m_advParamPage; }
+    TAccessPage *AccessPage() const { return m_accessPage; }
     TRoomTablePage *RoomTablePage() const { return m_roomTablePage; }
     TTracePage *TracePage() const { return m_tracePage; }
     QPushButton *Btn_Upload() const { return m_btnUpload; }
@@ -129,6 +136,7 @@ private:
     TInfoPage *m_infoPage = nullptr;
     TParamPage *m_paramPage = nullptr;
     TAdvParamPage *m_advParamPage = nullptr;
+    TAccessPage *m_accessPage = nullptr;
     TRoomTablePage *m_roomTablePage = nullptr;
     TTracePage *m_tracePage = nullptr;
     int m_shownPage = PageInfo;
