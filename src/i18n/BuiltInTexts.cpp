@@ -300,6 +300,8 @@ constexpr BuiltInText kTexts[] = {
     {u"Btn_ImportfromFile", u"Append From File"},
     {u"Btn_DownloadFile", u"Download To Device"},
     {u"Btn_BatchAddCard", u"Batch Add..."},
+    {u"Btn_ImportCsv", u"Import CSV..."},
+    {u"Btn_ExportCsv", u"Export CSV..."},
     {u"Label_GB_CardList", u"Card List"},
     {u"Label_PCurrFileName", u"Current File Name:"},
     {u"Btn_AccessFileAdd", u"Add"},

@@ -22,6 +22,9 @@ private slots:
     void batchFill();
     void downloadReplacesTheDeviceCards_data();
     void downloadReplacesTheDeviceCards();
+    void importCsv_data();
+    void importCsv();
+    void exportCsvKeepsOwners();
 };
 
 void TestAccessFileCommands::openReplacesTheRows_data()
@@ -382,3 +385,62 @@ void TestAccessFileCommands::downloadReplacesTheDeviceCards()
 
 QTEST_MAIN(TestAccessFileCommands)
 #include "tst_accessfilecommands.moc"
+
+void TestAccessFileCommands::importCsv_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("good") << QByteArray("CardNo;UserCode;Owner\r\n00000100;5;Rossi\r\n"
+                                        "00000101;12;\"Novak, J.\"\r\n")
+                          << QStringList{"00000100/05", "00000101/12"}
+                          << "Import completed, 2 cards added";
+    QTest::newRow("a bad line: nothing imported")
+        << QByteArray("UserCode,CardNo\r\n01,00000100\r\n02,1234\r\n")
+        << QStringList{"00000001/01", "00000002/02"} << "Line 3";
+}
+
+// The list from the CSV replaces the rows (after the save question), unnamed
+// and changed; a file with one bad line changes nothing and names the line.
+void TestAccessFileCommands::importCsv()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, rowsAfter);
+    QFETCH(QString, message);
+    openCards(cards(2, 1));
+    const QString before = editor()->CurrAccessFile();
+    m_env->writeFile(QStringLiteral("in.csv"), csv);
+    m_dialogs->fileNames.enqueue(m_env->path(QStringLiteral("in.csv")));
+    clickButton("Btn_ImportCsv");
+    QCOMPARE(rows(), rowsAfter);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(m_dialogs->texts().constFirst().contains(message),
+             qPrintable(m_dialogs->texts().constFirst()));
+    const bool imported = rowsAfter.size() == 2 && rowsAfter.constFirst() == "00000100/05";
+    QCOMPARE(editor()->AccessFileChange(), imported);
+    QCOMPARE(editor()->CurrAccessFile().isEmpty(), imported);
+    if (!imported)
+        QCOMPARE(editor()->CurrAccessFile(), before);
+}
+
+// Owners come in with the CSV and go out again, through a card file too.
+void TestAccessFileCommands::exportCsvKeepsOwners()
+{
+    const QByteArray csv("UserCode,CardNo,Owner\r\n01,00000100,\"Rossi, Maria\"\r\n"
+                         "02,00000101,Nováková\r\n");
+    m_env->writeFile(QStringLiteral("in.csv"), csv);
+    m_dialogs->fileNames.enqueue(m_env->path(QStringLiteral("in.csv")));
+    clickButton("Btn_ImportCsv");
+    m_dialogs->fileNames.enqueue(m_env->path(QStringLiteral("list.acd")));
+    clickButton("Btn_SaveAccessFile");
+    m_dialogs->fileNames.enqueue(m_env->path(QStringLiteral("list.acd")));
+    clickButton("Btn_OpenAccessFile");
+    m_dialogs->fileNames.enqueue(m_env->path(QStringLiteral("out.csv")));
+    clickButton("Btn_ExportCsv");
+    QFile out(m_env->path(QStringLiteral("out.csv")));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(out.readAll());
+    QVERIFY2(text.contains(QStringLiteral("01,00000100,\"Rossi, Maria\"")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("02,00000101,Nováková")), qPrintable(text));
+    QVERIFY(!editor()->AccessFileChange());
+}

@@ -17,6 +17,8 @@
 #include "ui/shell/LinkStatus.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/StatusPanel.h"
+#include "ui/workspace/AccessFilePage.h"
+#include "ui/workspace/AccessPage.h"
 #include "ui/workspace/DebugPage.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "ui/workspace/TracePage.h"
@@ -125,6 +127,8 @@ const QList<Row> &mainRows()
             {"main", "Btn_Upload", "Btn_UploadHint", Kind::Hint},
             {"main", "StatusBar_Panel0", "APP_Com"},
             {"main", "StatusBar_Panel1", "APP_Device"},
+            {"main", "GB_CardList", "Label_GB_CardList"},
+            {"main", "Chk_ScanFromDevice", "Label_Chk_ScanFromDevice"},
         };
         // Named like their key.
         for (const char *name : {"Label_PModel",
@@ -327,6 +331,15 @@ void TestLanguageSwitch::initTestCase()
     trace->Btn_StartTraceClick();
     QTRY_VERIFY_WITH_TIMEOUT(trace->Query_Trace()->rowCount() >= 3, kLinkTimeoutMs);
     QVERIFY(trace->Btn_StopTraceClick());
+    // A card list in the editor.
+    TMySimpleADODataset *cards = frame->AccessPage()->AccessPager_File()->Query_Access();
+    for (const char *no : {"00001001", "00001002"}) {
+        cards->Last();
+        cards->Insert();
+        cards->FieldByName(QStringLiteral("CardNo")).SetValue(QString::fromLatin1(no));
+        cards->Post();
+    }
+    QCOMPARE(cards->RecordCount(), 2);
 }
 
 void TestLanguageSwitch::cleanupTestCase()
@@ -422,6 +435,13 @@ void TestLanguageSwitch::switchWhilePageShown()
                           "Field_Query_TraceTransSucc", "Field_Query_TraceSrcAddr",
                           "Field_Query_TraceDestAddr", "Field_Query_TraceTransCode",
                           "Field_Query_TraceTransData"}));
+    QTableView *cardGrid = frame->AccessPage()->AccessPager_File()->findChild<QTableView *>(
+        QStringLiteral("Grid_Access"));
+    QStringList cardHeaders = headers(cardGrid);
+    cardHeaders.sort();
+    QStringList cardKeys = texts(file, {"Field_Query_AccessUserCode", "Field_Query_AccessCardNo"});
+    cardKeys.sort();
+    QCOMPARE(cardHeaders, cardKeys);
     // The Online column's words of the check results.
     const QAbstractItemModel *results = debug->Grid_DebugView()->model();
     const QString online = results->index(0, 3).data().toString();

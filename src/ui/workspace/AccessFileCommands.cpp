@@ -4,6 +4,7 @@
 
 #include "i18n/StringTable.h"
 #include "model/DeviceData.h"
+#include "operations/CardCsv.h"
 #include "operations/CardOps.h"
 #include "operations/CardRules.h"
 #include "operations/Progress.h"
@@ -28,6 +29,14 @@ FileRequest accessFileRequest()
     FileRequest r;
     r.filter = QStringLiteral("Access Card File(*.acd);;All File(*)");
     r.defaultSuffix = QStringLiteral("acd");
+    return r;
+}
+
+FileRequest csvFileRequest()
+{
+    FileRequest r;
+    r.filter = QStringLiteral("CSV File(*.csv);;All File(*)");
+    r.defaultSuffix = QStringLiteral("csv");
     return r;
 }
 
@@ -102,7 +111,15 @@ void TAccessFilePage::Btn_OpenAccessFileClick()
         return;
     const TCardList cards = loadCardFile(fileName);
     checkFitsTable(cards);
+    // A 1001st card ends the loading with the rows read so far and no
+    // current file.
+    replaceRows(cards, fileName);
+    FAccessFileChange = false;
+    FCurrAccessFile = fileName;
+}
 
+void TAccessFilePage::replaceRows(const TCardList &cards, const QString &fileLabel)
+{
     FLoadingAccess = true;
     m_table->DisableControls();
     const auto restore = qScopeGuard([this] {
@@ -111,14 +128,44 @@ void TAccessFilePage::Btn_OpenAccessFileClick()
         showCount();
     });
     ResetAccessFile();
-    setCurrentFileLabel(fileName);
-    // Not validated here (Download checks the whole list); a 1001st card
-    // ends the loading with the rows read so far and no current file.
+    setCurrentFileLabel(fileLabel);
+    // Not validated here (Download checks the whole list).
     for (const TCardList::Entry &entry : cards)
         appendRow(entry.Item.CardNo(), entry.Item.UserCode(), entry.Item.CardOwner());
     m_table->First();
-    FAccessFileChange = false;
-    FCurrAccessFile = fileName;
+}
+
+void TAccessFilePage::Btn_ImportCsvClick()
+{
+    QuerySaveAccessFile();
+    const QString fileName = AskOpenFileName(csvFileRequest());
+    if (fileName.isEmpty())
+        return;
+    const TDevice_KSV50 &device = m_frame->Device();
+    const TCardList cards = LoadCardListCsv(fileName, device.MCard_Add(), device.MCard_Del());
+    checkFitsTable(cards);
+    replaceRows(cards, LangText(QStringLiteral("APP_UnNamed")));
+    FAccessFileChange = true;
+    ShowInfo(importedText(int(m_table->RecordCount())));
+}
+
+void TAccessFilePage::Btn_ExportCsvClick()
+{
+    finishTyping();
+    const QString fileName = AskSaveFileName(csvFileRequest());
+    if (fileName.isEmpty())
+        return;
+    SaveCardListCsv(TableToCardList(), fileName);
+}
+
+void TAccessFilePage::finishTyping()
+{
+    // A row being typed is posted through its checks; an untouched new row
+    // holds nothing to send.
+    if (m_table->State() == TDataSetState::Insert && !m_table->Modified())
+        m_table->Cancel();
+    else if (m_table->State() != TDataSetState::Browse)
+        m_table->Post();
 }
 
 // An unnamed list whose save dialog is cancelled keeps its changes marked
@@ -207,12 +254,7 @@ void TAccessFilePage::Btn_BatchAddCardClick()
 
 void TAccessFilePage::Btn_DownloadFileClick()
 {
-    // A row being typed is posted through its checks; an untouched new row
-    // holds nothing to send.
-    if (m_table->State() == TDataSetState::Insert && !m_table->Modified())
-        m_table->Cancel();
-    else if (m_table->State() != TDataSetState::Browse)
-        m_table->Post();
+    finishTyping();
     IDeviceLink *link = m_frame->Link();
     if (!link || !link->DeviceLinked())
         return;

@@ -173,6 +173,11 @@ QLayout *TAccessFilePage::buildFileRow()
         addButton(this, "Btn_SaveAccessFile", "Save", &TAccessFilePage::Btn_SaveAccessFileClick));
     files->addWidget(addButton(this, "Btn_SaveAsAccessFile", "Save As",
                                &TAccessFilePage::Btn_SaveAsAccessFileClick));
+    files->addSpacing(18);
+    files->addWidget(
+        addButton(this, "Btn_ImportCsv", "Import CSV...", &TAccessFilePage::Btn_ImportCsvClick));
+    files->addWidget(
+        addButton(this, "Btn_ExportCsv", "Export CSV...", &TAccessFilePage::Btn_ExportCsvClick));
     files->addStretch(1);
     outer->addLayout(files);
     auto *fill = new QHBoxLayout;

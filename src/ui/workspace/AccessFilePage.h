@@ -64,6 +64,12 @@ public:
     void Btn_ImportfromFileClick();
     void Btn_DownloadFileClick();
     void Btn_BatchAddCardClick();
+    // The list from a CSV file (UserCode,CardNo,Owner) in place of the
+    // table's rows, after the save question; every line is checked first and
+    // a bad file changes nothing. The imported list is unnamed and changed.
+    void Btn_ImportCsvClick();
+    // The table's rows as a CSV file; the list's own file is not affected.
+    void Btn_ExportCsvClick();
     void Btn_AccessFileAddClick();
     void Btn_AccessFileDeleteClick();
     void Btn_ClearFileCardClick();
@@ -120,6 +126,11 @@ private:
     // not fit the table's columns; checked before any row changes.
     void checkFitsTable(const TCardList &cards) const;
     bool saveWithDialog();
+    // The table holds the cards (checked to fit) in their order, without the
+    // row checks; a 1001st card ends the loading with the rows so far.
+    void replaceRows(const TCardList &cards, const QString &fileLabel);
+    // Posts the row being typed; drops an untouched new row.
+    void finishTyping();
     void setCurrentFileLabel(const QString &text);
 
     TDefDeviceWorkFrame *m_frame;
