@@ -32,6 +32,8 @@ void TestAccessFileTable::controlsInVisualOrder()
         {"Btn_OpenAccessFile", "Open"},
         {"Btn_SaveAccessFile", "Save"},
         {"Btn_SaveAsAccessFile", "Save As"},
+        {"Btn_ImportCsv", "Import CSV..."},
+        {"Btn_ExportCsv", "Export CSV..."},
         {"Btn_Importfromdevice", "Append From Device"},
         {"Btn_ImportfromFile", "Append From File"},
         {"Btn_BatchAddCard", "Batch Add..."},

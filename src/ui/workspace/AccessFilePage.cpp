@@ -98,6 +98,7 @@ TAccessFilePage::TAccessFilePage(TDefDeviceWorkFrame *frame, TAccessPage *access
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addLayout(buildFileRow());
+    const qsizetype fileRowButtons = m_buttons.size();
     layout->addWidget(buildCardList(), 1);
 
     m_scanTimer = new QTimer(this);
@@ -111,12 +112,12 @@ TAccessFilePage::TAccessFilePage(TDefDeviceWorkFrame *frame, TAccessPage *access
         setTabOrder(previous, next);
         previous = next;
     };
-    for (qsizetype i = 1; i < 8; ++i)
+    for (qsizetype i = 1; i < fileRowButtons; ++i)
         chain(m_buttons.at(i));
     chain(m_grid);
     chain(m_quickUserCode);
     chain(m_quickCardNo);
-    for (qsizetype i = 8; i < m_buttons.size(); ++i)
+    for (qsizetype i = fileRowButtons; i < m_buttons.size(); ++i)
         chain(m_buttons.at(i));
     chain(m_scan);
 
