@@ -5,6 +5,8 @@
 
 #include <memory>
 
+struct TPaintedText;
+
 class TSplashScreen;
 
 // Where a picture of `picture` size goes in a splash of `splash` size: centred,
@@ -43,6 +45,8 @@ public:
     QPoint picturePos() const { return m_picturePos; }
     QString appName() const { return m_appName; }
     QString textLine() const { return m_line; }
+    // The two texts with the font and rectangle each is drawn in.
+    QList<TPaintedText> Texts() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
