@@ -2,6 +2,7 @@
 // own look: no caption, description, tab, option or grid heading is cut off,
 // with the main window at its smallest and each dialog at its own size.
 #include "i18n/LanguageFile.h"
+#include "i18n/LanguageList.h"
 #include "i18n/StringTable.h"
 #include "ui/UiFixture.h"
 #include "ui/cards/AccessCardInputForm.h"
@@ -11,6 +12,7 @@
 #include "ui/common/TextFit.h"
 #include "ui/shell/AppStyle.h"
 #include "ui/shell/CommSettingForm.h"
+#include "ui/shell/LinkStatus.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SplashForm.h"
 #include "ui/shell/ViewLogForm.h"
@@ -28,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -62,10 +65,14 @@ void settle()
     }
 }
 
-// Adds the clips not yet listed (the same control may be seen from several pages).
-void collect(QWidget *root, QStringList &lines, const QString &abbr)
+// Adds the clips not yet listed (the same control may be seen from several
+// pages); steady, when given, runs after the events and before the look.
+void collect(QWidget *root, QStringList &lines, const QString &abbr,
+             const std::function<void()> &steady = {})
 {
     settle();
+    if (steady)
+        steady();
     for (const TTextClip &clip : FindClippedTexts(root)) {
         const QString line = DescribeClip(clip, abbr);
         if (!lines.contains(line))
@@ -74,15 +81,16 @@ void collect(QWidget *root, QStringList &lines, const QString &abbr)
 }
 
 // Shows each page of pages in turn, and each page of every pager on it.
-void walkPages(QTabWidget *pages, QStringList &lines, const QString &abbr)
+void walkPages(QTabWidget *pages, QStringList &lines, const QString &abbr,
+               const std::function<void()> &steady)
 {
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
-        collect(pages->window(), lines, abbr);
+        collect(pages->window(), lines, abbr, steady);
         for (QTabWidget *pager : pages->widget(i)->findChildren<QTabWidget *>()) {
             for (int j = 0; j < pager->count(); ++j) {
                 pager->setCurrentIndex(j);
-                collect(pages->window(), lines, abbr);
+                collect(pages->window(), lines, abbr, steady);
             }
             pager->setCurrentIndex(0);
         }
@@ -113,6 +121,16 @@ std::unique_ptr<TCardViewForm> cardView(IDeviceLink *link, TCardViewMode mode)
 // One control on a shown window of fixed size; `fits` decides whether its
 // text gets the room it needs.
 using ControlFactory = std::function<QWidget *(QWidget *window, bool fits)>;
+
+// A widget that draws its caption itself, across its whole width.
+class TPaintedProbe : public QWidget, public IPaintedTexts {
+public:
+    using QWidget::QWidget;
+    QList<TPaintedText> PaintedTexts() const override
+    {
+        return {{QStringLiteral("Probe"), QStringLiteral("Device"), font(), rect()}};
+    }
+};
 
 const QString kLong = QStringLiteral("A caption far too long for a narrow control");
 
@@ -196,6 +214,13 @@ const std::pair<const char *, ControlFactory> kControls[] = {
          grid->horizontalHeader()->resizeSection(
              0, fits ? grid->horizontalHeader()->sectionSizeHint(0) : 60);
          return static_cast<QWidget *>(grid);
+     }},
+    {"painted text",
+     [](QWidget *win, bool fits) {
+         auto *p = new TPaintedProbe(win);
+         const QFontMetrics fm(p->font());
+         p->setFixedSize(fits ? fm.horizontalAdvance(QStringLiteral("Device")) : 20, fm.height());
+         return static_cast<QWidget *>(p);
      }},
 };
 
@@ -288,12 +313,22 @@ private slots:
         LanguageEnvironment env(abbr);
         QVERIFY(env.loaded);
         TMainForm w;
+        w.ChangeLanguage(abbr);
+        QCOMPARE(CurrentLanguageAbbr(), abbr);
         w.SetPortOverride(env.path(QStringLiteral("no-such-port")));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.resize(w.minimumSize());
+        // The status words stand still (no blinking) while they are looked at.
+        TLinkStatus *status = w.LinkStatus();
+        const auto steady = [status] {
+            for (QTimer *t :
+                 {status->RS485MonTimer(), status->ComUnlinkTimer(), status->DevUnlinkTimer()})
+                t->stop();
+            status->ApplyLanguage();
+        };
         QStringList clipped;
-        walkPages(w.DefDeviceWorkFrame()->WorkPage(), clipped, abbr);
+        walkPages(w.DefDeviceWorkFrame()->WorkPage(), clipped, abbr, steady);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 
@@ -333,10 +368,9 @@ private slots:
         QVERIFY(env.loaded);
         TSplashForm splash;
         splash.ApplyLanguage();
+        QVERIFY(QTest::qWaitForWindowExposed(splash.SplashScreen()));
         QStringList clipped;
-        for (const TTextClip &clip :
-             FindClippedPaintedTexts(QStringLiteral("SplashForm"), splash.SplashScreen()->Texts()))
-            clipped << DescribeClip(clip, abbr);
+        collect(splash.SplashScreen(), clipped, abbr);
         splash.HideSplash();
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }

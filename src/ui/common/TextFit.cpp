@@ -250,6 +250,8 @@ void checkWidget(const QWidget *w, TClipList &out)
         checkComboBox(c, out);
     else if (const auto *m = qobject_cast<const QMenuBar *>(w))
         checkMenuBar(m, out);
+    else if (const auto *p = dynamic_cast<const IPaintedTexts *>(w))
+        out.clips += FindClippedPaintedTexts(windowName(w), p->PaintedTexts());
 }
 } // namespace
 

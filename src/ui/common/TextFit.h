@@ -22,11 +22,6 @@ struct TTextClip {
     QSize given;
 };
 
-// Every visible label, button, check box, option list, group box title, menu
-// title, tab caption and grid heading under root (root included) whose text
-// does not fit. Only what is visible counts: show each sub-page in turn.
-QList<TTextClip> FindClippedTexts(QWidget *root);
-
 // A text drawn by hand (not by a control) into a rectangle in one font.
 struct TPaintedText {
     QString name;
@@ -34,6 +29,21 @@ struct TPaintedText {
     QFont font;
     QRect rect;
 };
+
+// A widget that draws texts itself names them, with the rectangle each is
+// drawn in, so that the check sees them too.
+class IPaintedTexts {
+public:
+    virtual ~IPaintedTexts() = default;
+    virtual QList<TPaintedText> PaintedTexts() const = 0;
+};
+
+// Every visible label, button, check box, option list, group box title, menu
+// title, tab caption, grid heading and painted text under root (root
+// included) whose text does not fit. Only what is visible counts: show each
+// sub-page in turn.
+QList<TTextClip> FindClippedTexts(QWidget *root);
+
 // The painted texts of window that do not fit their rectangles.
 QList<TTextClip> FindClippedPaintedTexts(const QString &window, const QList<TPaintedText> &texts);
 

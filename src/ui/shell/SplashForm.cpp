@@ -1,7 +1,6 @@
 #include "ui/shell/SplashForm.h"
 
 #include "i18n/StringTable.h"
-#include "ui/common/TextFit.h"
 #include "util/AppPath.h"
 #include "util/SafeRead.h"
 
@@ -79,7 +78,7 @@ void TSplashScreen::paintEvent(QPaintEvent *)
     p.setPen(QColor(0x9e, 0xa7, 0xb3));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    for (const TPaintedText &t : Texts()) {
+    for (const TPaintedText &t : PaintedTexts()) {
         p.setFont(t.font);
         p.setPen(t.name == QLatin1String("SplashLoading") ? QColor(Qt::black)
                                                           : QColor(0x26, 0x32, 0x38));
@@ -87,7 +86,7 @@ void TSplashScreen::paintEvent(QPaintEvent *)
     }
 }
 
-QList<TPaintedText> TSplashScreen::Texts() const
+QList<TPaintedText> TSplashScreen::PaintedTexts() const
 {
     QFont lineFont(QStringLiteral("Tahoma"));
     lineFont.setPixelSize(19);

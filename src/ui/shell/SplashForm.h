@@ -1,11 +1,11 @@
 #pragma once
+#include "ui/common/TextFit.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
 
 #include <memory>
-
-struct TPaintedText;
 
 class TSplashScreen;
 
@@ -33,7 +33,7 @@ private:
 };
 
 // The 300 x 180 always-on-top splash picture window.
-class TSplashScreen : public QWidget {
+class TSplashScreen : public QWidget, public IPaintedTexts {
     Q_OBJECT
 public:
     TSplashScreen();
@@ -46,7 +46,7 @@ public:
     QString appName() const { return m_appName; }
     QString textLine() const { return m_line; }
     // The two texts with the font and rectangle each is drawn in.
-    QList<TPaintedText> Texts() const;
+    QList<TPaintedText> PaintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
