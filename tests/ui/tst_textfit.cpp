@@ -36,8 +36,19 @@
 #include <functional>
 
 namespace {
-const char *const kShipped[] = {"ENU", "DEU", "FRA", "ITA", "ESP",
-                                "PTG", "RUS", "TRK", "SKY", "CSY"};
+QDir shippedDir()
+{
+    return QDir(qEnvironmentVariable("KSV_SOURCE_DIR") + QStringLiteral("/lang"));
+}
+
+// The abbreviation of every shipped language file.
+QStringList shippedLanguages()
+{
+    QStringList abbrs;
+    for (const QString &name : shippedDir().entryList({QStringLiteral("Language.*")}, QDir::Files))
+        abbrs << name.section(u'.', 1);
+    return abbrs;
+}
 
 struct NoLink : IDeviceLink {
     bool DeviceLinked() const override { return false; }
@@ -48,7 +59,7 @@ struct NoLink : IDeviceLink {
 struct LanguageEnvironment : UiEnvironment {
     explicit LanguageEnvironment(const QString &abbr)
     {
-        const QDir lang(qEnvironmentVariable("KSV_SOURCE_DIR") + QStringLiteral("/lang"));
+        const QDir lang = shippedDir();
         for (const QString &name : lang.entryList({QStringLiteral("Language.*")}, QDir::Files))
             QFile::copy(lang.filePath(name), path(name));
         loaded = SwitchLanguage(abbr);
@@ -256,7 +267,12 @@ const std::pair<const char *, DialogFactory> kDialogs[] = {
 class TestTextFit : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { ApplyAppStyle(*qApp); }
+    void initTestCase()
+    {
+        ApplyAppStyle(*qApp);
+        QVERIFY2(shippedLanguages().contains(QStringLiteral("ENU")),
+                 qPrintable(shippedDir().path()));
+    }
 
     void checker_data()
     {
@@ -302,8 +318,8 @@ private slots:
     void mainWindow_data()
     {
         QTest::addColumn<QString>("abbr");
-        for (const char *abbr : kShipped)
-            QTest::newRow(abbr) << QString::fromLatin1(abbr);
+        for (const QString &abbr : shippedLanguages())
+            QTest::newRow(qPrintable(abbr)) << abbr;
     }
 
     // The main window at its smallest, every page and sub-page shown in turn.
@@ -336,9 +352,9 @@ private slots:
     {
         QTest::addColumn<QString>("abbr");
         QTest::addColumn<int>("dialog");
-        for (const char *abbr : kShipped)
+        for (const QString &abbr : shippedLanguages())
             for (int d = 0; d < int(std::size(kDialogs)); ++d)
-                QTest::addRow("%s-%s", abbr, kDialogs[d].first) << QString::fromLatin1(abbr) << d;
+                QTest::addRow("%s-%s", qPrintable(abbr), kDialogs[d].first) << abbr << d;
     }
 
     // Each dialog at the size it takes by itself.
