@@ -147,6 +147,7 @@ const QString kLong = QStringLiteral("A caption far too long for a narrow contro
 
 QWidget *sized(QWidget *w, bool fits, int narrow)
 {
+    w->ensurePolished(); // the program's look decides the size hint
     if (fits)
         w->setMinimumSize(w->sizeHint());
     else
@@ -210,6 +211,7 @@ const std::pair<const char *, ControlFactory> kControls[] = {
          auto *t = new QTabWidget(win);
          for (int i = 0; i < 4; ++i)
              t->addTab(new QWidget, kLong.left(20 + i));
+         t->tabBar()->ensurePolished();
          t->setMinimumWidth(fits ? t->tabBar()->sizeHint().width() + 10 : 0);
          if (!fits)
              t->setFixedWidth(200);
