@@ -1,11 +1,16 @@
-// ksv50-screenshots OUT_DIR: starts the real main window against the built-in
-// simulated door station, uploads from it and saves a picture of every page,
-// of the COM setting, log and card dialogs and of the splash. It waits for the
-// states it needs (linked, identified, idle), never for a fixed time, and
-// prints how long after start the window was first painted and how long each
-// page switch took.
+// ksv50-screenshots [--language ABBR] [--check] OUT_DIR: starts the real main
+// window against the built-in simulated door station, uploads from it and
+// saves a picture of every page and sub-page, of the COM setting, log and card
+// dialogs, of the report previews and of the splash. It waits for the states
+// it needs (linked, identified, idle), never for a fixed time, and prints how
+// long after start the window was first painted and how long each page switch
+// took. --language shows everything in that shipped language; --check also
+// lists every text that does not fit its control on what each picture shows
+// and ends with status 3 when there was one.
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "i18n/LanguageFile.h"
+#include "i18n/LanguageList.h"
 #include "i18n/StringTable.h"
 #include "sim/SimState.h"
 #include "sim/SimulatorHost.h"
@@ -15,6 +20,7 @@
 #include "ui/cards/MCardSettingForm.h"
 #include "ui/common/OperationGuard.h"
 #include "ui/common/QtDialogPresenter.h"
+#include "ui/common/TextFit.h"
 #include "ui/shell/AppStyle.h"
 #include "ui/shell/CommSettingForm.h"
 #include "ui/shell/MainForm.h"
@@ -28,10 +34,12 @@
 #include "ui/workspace/InfoPage.h"
 #include "ui/workspace/TracePage.h"
 #include "ui/workspace/TraceTableModel.h"
+#include "util/DataSet.h"
 #include "util/DialogSeam.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,19 +78,41 @@ bool exposed(QWidget &w)
     return w.windowHandle() && w.windowHandle()->isExposed();
 }
 
-void save(QWidget &w, const QString &dir, const QString &name)
+// Where the pictures go, and what the check mode has found so far.
+struct TShots {
+    QString dir;
+    QString language; // the abbreviation shown in the check's lines
+    bool check = false;
+    QStringList clipped;
+
+    // Lists each clipped text once (the same control shows on several pictures).
+    void note(const QList<TTextClip> &clips)
+    {
+        for (const TTextClip &clip : clips) {
+            const QString line = DescribeClip(clip, language);
+            if (!clipped.contains(line)) {
+                clipped << line;
+                QTextStream(stdout) << "clipped: " << line << Qt::endl;
+            }
+        }
+    }
+};
+
+void save(QWidget &w, TShots &shots, const QString &name, bool checkWidgets = true)
 {
-    const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
+    const QString file = QDir(shots.dir).filePath(name + QStringLiteral(".png"));
     const bool ok = w.grab().save(file);
     err() << (ok ? "saved " : "could not save ") << file << Qt::endl;
+    if (shots.check && checkWidgets)
+        shots.note(FindClippedTexts(&w));
 }
 
-template <class Dialog> void saveDialog(Dialog &dialog, const QString &dir, const QString &name)
+template <class Dialog> void saveDialog(Dialog &dialog, TShots &shots, const QString &name)
 {
     dialog.show();
     if (!waitFor([&] { return exposed(dialog); }))
         err() << name << ": the dialog was not shown" << Qt::endl;
-    save(dialog, dir, name);
+    save(dialog, shots, name);
     dialog.reject();
 }
 
@@ -99,7 +129,7 @@ public:
     QString askFileName(const FileRequest &) override { return {}; }
     void showReport(const ReportRequest &request) override;
 
-    QString dir;
+    TShots *shots = nullptr;
     QString nextPreview; // the picture's name for the next preview
 };
 
@@ -118,7 +148,8 @@ void TourDialogs::showReport(const ReportRequest &request)
         QDeadlineTimer settle(500); // the pages are painted after the first show
         while (!settle.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        save(*preview, dir, name);
+        // The preview's own controls are the toolkit's; only its picture counts.
+        save(*preview, *shots, name, false);
         preview->close();
     });
     QtDialogPresenter::showReport(request);
@@ -149,46 +180,42 @@ QString valueText(QWidget &w, const char *name)
     return label ? label->text() : QString();
 }
 
-void savePages(TMainForm &w, const QString &dir)
+// Every page in turn, then every further page of each pager on a page (the
+// Advance page's second part, the Access page's File Operation...).
+void savePages(TMainForm &w, TShots &shots)
 {
     QTabWidget *pages = w.DefDeviceWorkFrame()->WorkPage();
+    // The card list editor with a few cards typed into its quick input.
+    TAccessFilePage *editor = w.DefDeviceWorkFrame()->AccessPage()->AccessPager_File();
+    if (editor->Query_Access()->RecordCount() == 0) {
+        for (int i = 0; i < 7; ++i) {
+            editor->CB_QuickUserCode()->setCurrentIndex(i % 4 + 1);
+            editor->Edit_QuickCardNo()->setText(
+                QStringLiteral("%1").arg(104500 + 37 * i, 8, 10, QLatin1Char('0')));
+            editor->QuickScanInput();
+        }
+    }
     for (int i = 0; i < pages->count(); ++i) {
         QElapsedTimer switching;
         switching.start();
         pages->setCurrentIndex(i);
         w.repaint(); // the switch is done once the window shows the page
         const double ms = switching.nsecsElapsed() / 1e6;
-        err() << "page " << pages->widget(i)->objectName() << " shown in "
-              << QString::number(ms, 'f', 2) << " ms" << Qt::endl;
-        save(w, dir,
-             QStringLiteral("%1-%2")
-                 .arg(i + 1, 2, 10, QLatin1Char('0'))
-                 .arg(pages->widget(i)->objectName()));
+        const QString page = pages->widget(i)->objectName();
+        err() << "page " << page << " shown in " << QString::number(ms, 'f', 2) << " ms"
+              << Qt::endl;
+        const QString prefix =
+            QStringLiteral("%1-%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(page);
+        save(w, shots, prefix);
+        for (QTabWidget *pager : pages->widget(i)->findChildren<QTabWidget *>()) {
+            for (int j = 1; j < pager->count(); ++j) {
+                pager->setCurrentIndex(j);
+                w.repaint();
+                save(w, shots, prefix + u'-' + pager->widget(j)->objectName());
+            }
+            pager->setCurrentIndex(0);
+        }
     }
-    // The second sub-page of the Advance page.
-    QTabWidget *advPager = w.DefDeviceWorkFrame()->AdvParamPage()->AdvParamPager();
-    pages->setCurrentIndex(PageAdvParam);
-    advPager->setCurrentIndex(1);
-    w.repaint();
-    save(w, dir,
-         QStringLiteral("%1-Page_AdvParam-Part2").arg(PageAdvParam + 1, 2, 10, QLatin1Char('0')));
-    advPager->setCurrentIndex(0);
-
-    // The card list editor with a few cards typed into its quick input.
-    TAccessPage *access = w.DefDeviceWorkFrame()->AccessPage();
-    TAccessFilePage *editor = access->AccessPager_File();
-    pages->setCurrentIndex(PageAccess);
-    access->AccessPager()->setCurrentIndex(TAccessPage::SubPageFile);
-    for (int i = 0; i < 7; ++i) {
-        editor->CB_QuickUserCode()->setCurrentIndex(i % 4 + 1);
-        editor->Edit_QuickCardNo()->setText(
-            QStringLiteral("%1").arg(104500 + 37 * i, 8, 10, QLatin1Char('0')));
-        editor->QuickScanInput();
-    }
-    w.repaint();
-    save(w, dir,
-         QStringLiteral("%1-Page_Access-File").arg(PageAccess + 1, 2, 10, QLatin1Char('0')));
-    access->AccessPager()->setCurrentIndex(TAccessPage::SubPageDevice);
     pages->setCurrentIndex(0);
 }
 
@@ -210,18 +237,18 @@ void showAgain(TMainForm &w)
 
 // The card dialogs over the uploaded device: card input (with a typed number),
 // master cards, batch input and the card view in its Delete mode.
-void saveCardDialogs(TMainForm &w, const QString &dir)
+void saveCardDialogs(TMainForm &w, TShots &shots)
 {
     const TDevice_KSV50 &device = w.DefDeviceWorkFrame()->Device();
     auto input = CreateForm<TAccessCardInputForm>(&w, &w, device.MCard_Add(), device.MCard_Del());
     input->Edit_CardNo()->setText(QStringLiteral("00012345"));
-    saveDialog(*input, dir, QStringLiteral("23-card-input"));
+    saveDialog(*input, shots, QStringLiteral("23-card-input"));
     auto master = CreateForm<TMCardSettingForm>(&w, &w);
     master->Edit_CardAdd()->setText(device.MCard_Add());
     master->Edit_CardDel()->setText(device.MCard_Del());
-    saveDialog(*master, dir, QStringLiteral("24-master-cards"));
+    saveDialog(*master, shots, QStringLiteral("24-master-cards"));
     auto batch = CreateForm<TBatchCardInputForm>(&w);
-    saveDialog(*batch, dir, QStringLiteral("25-batch-input"));
+    saveDialog(*batch, shots, QStringLiteral("25-batch-input"));
 
     TCardList cards;
     for (int i = 0; i < 6; ++i)
@@ -232,7 +259,7 @@ void saveCardDialogs(TMainForm &w, const QString &dir)
     view->SetMasterCards(device.MCard_Add(), device.MCard_Del());
     view->SetMode(TCardViewMode::Delete);
     view->Btn_SelAllClick();
-    saveDialog(*view, dir, QStringLiteral("26-card-view"));
+    saveDialog(*view, shots, QStringLiteral("26-card-view"));
 }
 
 // Linked and shown so by the window, identified by the new-device check, and
@@ -245,12 +272,12 @@ bool linkedAndIdle(TMainForm &w)
            w.DefDeviceWorkFrame()->InfoPage()->Label_PDevLink()->isVisible();
 }
 
-int runTour(TMainForm &w, TourDialogs &dialogs, const QString &dir, PaintWatch &watch)
+int runTour(TMainForm &w, TourDialogs &dialogs, TShots &shots, PaintWatch &watch)
 {
     if (!waitFor([&] { return watch.paints > 0; }))
         return err() << "the main window was never painted" << Qt::endl, 1;
     err() << "main window painted " << watch.firstPaintMs << " ms after start" << Qt::endl;
-    save(w, dir, QStringLiteral("00-start"));
+    save(w, shots, QStringLiteral("00-start"));
 
     if (!waitFor([&] { return linkedAndIdle(w); }))
         return err() << "no door station was linked and identified" << Qt::endl, 1;
@@ -267,9 +294,9 @@ int runTour(TMainForm &w, TourDialogs &dialogs, const QString &dir, PaintWatch &
     if (!waitFor([&] { return trace->Query_Trace()->rowCount() >= 30; }))
         err() << "the trace brought no records" << Qt::endl;
     trace->Btn_StopTrace()->click();
-    savePages(w, dir);
+    savePages(w, shots);
 
-    dialogs.dir = dir;
+    dialogs.shots = &shots;
     dialogs.nextPreview = QStringLiteral("27-report-online-check");
     w.DefDeviceWorkFrame()->WorkPage()->setCurrentWidget(debug);
     debug->Btn_PrintDebug()->click();
@@ -280,16 +307,16 @@ int runTour(TMainForm &w, TourDialogs &dialogs, const QString &dir, PaintWatch &
     current.ComPortNumber = ComPortNumber();
     current.PortName = w.PortOverride();
     auto com = CreateForm<TCommSettingForm>(&w, current);
-    saveDialog(*com, dir, QStringLiteral("20-com-setting"));
+    saveDialog(*com, shots, QStringLiteral("20-com-setting"));
     auto log = CreateForm<TViewLogForm>(&w);
     log->SetLines({QStringLiteral("12345:   0A"), QStringLiteral("12346:   0B")});
-    saveDialog(*log, dir, QStringLiteral("21-view-log"));
-    saveCardDialogs(w, dir);
+    saveDialog(*log, shots, QStringLiteral("21-view-log"));
+    saveCardDialogs(w, shots);
     TSplashForm splash;
     splash.ApplyLanguage();
     if (!waitFor([&] { return exposed(*splash.SplashScreen()); }))
         err() << "the splash was not shown" << Qt::endl;
-    save(*splash.SplashScreen(), dir, QStringLiteral("22-splash"));
+    save(*splash.SplashScreen(), shots, QStringLiteral("22-splash"));
     splash.HideSplash();
     return 0;
 }
@@ -301,17 +328,34 @@ int main(int argc, char *argv[])
     sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KSV50-Config"));
-    if (argc != 2) {
-        err() << "usage: ksv50-screenshots OUT_DIR" << Qt::endl;
+    QCommandLineParser args;
+    args.addHelpOption();
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("Shipped language to show (ENU, DEU, ...)."),
+                                      QStringLiteral("ABBR"));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("List every text that does not fit."));
+    args.addOptions({language, check});
+    args.addPositionalArgument(QStringLiteral("OUT_DIR"), QStringLiteral("Where the PNGs go."));
+    args.process(app);
+    if (args.positionalArguments().size() != 1) {
+        err() << "usage: ksv50-screenshots [--language ABBR] [--check] OUT_DIR" << Qt::endl;
         return 2;
     }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(dir);
+    TShots shots;
+    shots.dir = args.positionalArguments().constFirst();
+    shots.check = args.isSet(check);
+    QDir().mkpath(shots.dir);
 
     TourDialogs dialogs;
     SetDialogPresenter(&dialogs);
     ApplyAppStyle(app);
     RunStartupSequence();
+    const QString abbr = args.value(language).toUpper();
+    if (!abbr.isEmpty() && (FindLanguage(abbr) < 0 || !LanguageFileExists(abbr))) {
+        err() << "no language file for " << abbr << " beside the program" << Qt::endl;
+        return 2;
+    }
 
     // A building with a few residents, so that the room table shows something.
     SimState state = SimState::Defaults();
@@ -329,11 +373,19 @@ int main(int argc, char *argv[])
     }
     TMainForm window;
     window.SetPortOverride(simulator.portName());
+    // Chosen as the language menu would (the window reads the settings' one first).
+    if (!abbr.isEmpty())
+        window.ChangeLanguage(abbr);
+    shots.language = CurrentLanguageAbbr();
     PaintWatch watch(sinceStart);
     window.installEventFilter(&watch);
     window.show();
-    const int status = runTour(window, dialogs, dir, watch);
+    int status = runTour(window, dialogs, shots, watch);
     window.removeEventFilter(&watch);
     SetDialogPresenter(nullptr);
+    if (status == 0 && !shots.clipped.isEmpty()) {
+        err() << shots.clipped.size() << " texts do not fit in " << shots.language << Qt::endl;
+        status = 3;
+    }
     return status;
 }

@@ -72,8 +72,6 @@ TCardViewForm::TCardViewForm(QWidget *owner, IDeviceLink *link) : TBaseBoxForm(o
     QHeaderView *header = m_grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    header->resizeSection(0, 80);
-    header->resizeSection(1, 160);
     layout->addWidget(m_grid, 1);
     layout->addLayout(BuildButtonRow());
     m_note = new QLabel(clientArea());
@@ -161,6 +159,7 @@ void TCardViewForm::ApplyLanguage()
     m_table->FieldByName(kUserCode).SetDisplayLabel(LangText(QStringLiteral("Field_UserCode")));
     m_table->FieldByName(kCardNo).SetDisplayLabel(LangText(QStringLiteral("Field_CardNo")));
     m_table->FieldByName(kSelected).SetDisplayLabel(LangText(QStringLiteral("Field_Selected")));
+    FitColumnsToHeadings(m_grid->horizontalHeader(), {80, 160});
     if (m_okIsClose)
         Btn_OK()->setText(LangText(QStringLiteral("APP_Close")));
     setWindowTitle(LangText(QStringLiteral("Title_CardView")));

@@ -78,19 +78,24 @@ void TSplashScreen::paintEvent(QPaintEvent *)
     p.setPen(QColor(0x9e, 0xa7, 0xb3));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
+    for (const TPaintedText &t : PaintedTexts()) {
+        p.setFont(t.font);
+        p.setPen(t.name == QLatin1String("SplashLoading") ? QColor(Qt::black)
+                                                          : QColor(0x26, 0x32, 0x38));
+        p.drawText(t.rect, Qt::AlignLeft | Qt::AlignVCenter, t.text);
+    }
+}
+
+QList<TPaintedText> TSplashScreen::PaintedTexts() const
+{
     QFont lineFont(QStringLiteral("Tahoma"));
     lineFont.setPixelSize(19);
-    p.setFont(lineFont);
-    p.setPen(Qt::black);
-    p.drawText(QRect(110, 60, width() - 115, 40), Qt::AlignLeft | Qt::AlignVCenter, m_line);
-
     QFont nameFont = font();
     nameFont.setPixelSize(13);
     nameFont.setBold(true);
-    p.setFont(nameFont);
-    p.setPen(QColor(0x26, 0x32, 0x38));
-    p.drawText(QRect(15, height() - 30, width() - 30, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               m_appName);
+    return {{QStringLiteral("SplashLoading"), m_line, lineFont, QRect(110, 60, width() - 115, 40)},
+            {QStringLiteral("SplashAppName"), m_appName, nameFont,
+             QRect(15, height() - 30, width() - 30, 22)}};
 }
 
 TSplashForm::TSplashForm() : m_screen(std::make_unique<TSplashScreen>())

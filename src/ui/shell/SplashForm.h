@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/common/TextFit.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -31,7 +33,7 @@ private:
 };
 
 // The 300 x 180 always-on-top splash picture window.
-class TSplashScreen : public QWidget {
+class TSplashScreen : public QWidget, public IPaintedTexts {
     Q_OBJECT
 public:
     TSplashScreen();
@@ -43,6 +45,8 @@ public:
     QPoint picturePos() const { return m_picturePos; }
     QString appName() const { return m_appName; }
     QString textLine() const { return m_line; }
+    // The two texts with the font and rectangle each is drawn in.
+    QList<TPaintedText> PaintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;

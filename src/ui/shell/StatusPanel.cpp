@@ -4,6 +4,12 @@
 
 #include <QPainter>
 
+namespace {
+// The word stands right of the picture, clear of the panel's right edge.
+constexpr int kTextLeft = 26;
+constexpr int kTextRight = 4;
+} // namespace
+
 TStatusPanel::TStatusPanel(QWidget *parent, int width) : QWidget(parent), m_width(width)
 {
     setMinimumWidth(width);
@@ -29,7 +35,8 @@ void TStatusPanel::SetText(const QString &text)
 QSize TStatusPanel::sizeHint() const
 {
     const int textWidth = fontMetrics().horizontalAdvance(m_text);
-    return {qMax(m_width, 28 + textWidth), qMax(20, fontMetrics().height() + 4)};
+    return {qMax(m_width, kTextLeft + textWidth + kTextRight),
+            qMax(20, fontMetrics().height() + 4)};
 }
 
 void TStatusPanel::paintEvent(QPaintEvent *)
@@ -40,5 +47,13 @@ void TStatusPanel::paintEvent(QPaintEvent *)
     if (!pm.isNull())
         p.drawPixmap(4, y, pm);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(rect().adjusted(26, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    p.drawText(rect().adjusted(kTextLeft, 0, -kTextRight, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               m_text);
+}
+
+QList<TPaintedText> TStatusPanel::PaintedTexts() const
+{
+    if (m_text.isEmpty())
+        return {};
+    return {{objectName(), m_text, font(), rect().adjusted(kTextLeft, 0, -kTextRight, 0)}};
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include "ui/common/TextFit.h"
+
 #include <QWidget>
 
 // One panel of the status bar: an optional picture (index -1 shows none) and a word.
-class TStatusPanel : public QWidget {
+class TStatusPanel : public QWidget, public IPaintedTexts {
     Q_OBJECT
 public:
     TStatusPanel(QWidget *parent, int width);
@@ -13,6 +15,8 @@ public:
     void SetText(const QString &text);
 
     QSize sizeHint() const override;
+    // The word with the rectangle it is drawn in.
+    QList<TPaintedText> PaintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
