@@ -147,38 +147,3 @@ TCliArgs ParseCliArgs(const QStringList &args)
     }
     return result;
 }
-
-QString CliUsageText()
-{
-    return QStringLiteral(
-        "usage: ksv50ctl [--port PORT] [--wait SECONDS] [--quiet] COMMAND [ARGS...]\n"
-        "\n"
-        "commands:\n"
-        "  status                                 port, link and model of the door station\n"
-        "  upload --out FILE.ddx                  read everything and save a device file\n"
-        "  download FILE.ddx [--only params,adv,tags,rooms]\n"
-        "                                         write a device file's settings\n"
-        "  cards info                             access support, card count, master cards\n"
-        "  cards backup FILE.acd                  read all cards into a card file\n"
-        "  cards restore FILE.acd [--no-backup | --backup-dir DIR]\n"
-        "                                         replace the device's cards by a card file\n"
-        "  cards add CARDNO USERCODE              add one card\n"
-        "  cards delete CARDNO...                 delete cards\n"
-        "  cards clear [--no-backup | --backup-dir DIR]\n"
-        "                                         delete all user cards\n"
-        "  cards master ADDCARD DELCARD           set both master cards\n"
-        "  check online START END [--out FILE.TXT] [--pdf FILE.pdf]\n"
-        "                                         which monitors answer (and the printed report)\n"
-        "  check diagnose START END [--out FILE.TXT] [--pdf FILE.pdf]\n"
-        "                                         the same with their voltages\n"
-        "  trace --seconds N [--out FILE.TXT]     record the bus traffic for N seconds\n"
-        "  report FILE.ddx --pdf OUT.pdf          the configuration sheet of a device file\n"
-        "                                         (needs no door station)\n"
-        "\n"
-        "cards restore and cards clear first save the device's cards to a safety backup\n"
-        "KSV50-<serial>-<date>-<time>.acd in the window program's backup folder (or DIR),\n"
-        "which keeps the newest 20 per door station, and print its name; when the backup\n"
-        "fails, nothing is wiped.\n"
-        "\n"
-        "exit status: 0 success, 1 the device operation failed, 2 usage or file error\n");
-}

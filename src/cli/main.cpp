@@ -5,6 +5,7 @@
 #include "buslink/RS485CommThread.h"
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "cli/CliHelp.h"
 #include "cli/CliText.h"
 #include "i18n/StringTable.h"
 #include "protocol/InfoCmds.h"
@@ -91,12 +92,12 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        out << CliUsageText();
-        return CliSuccess;
-    }
     TCliArgs args;
     try {
+        if (const std::optional<QString> help = CliHelpRequest(arguments)) {
+            out << *help;
+            return CliSuccess;
+        }
         args = ParseCliArgs(arguments);
     } catch (const TUsageError &e) {
         err << "ksv50ctl: " << e.Text << Qt::endl << CliUsageText();
