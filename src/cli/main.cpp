@@ -69,11 +69,13 @@ void waitForDevice(TRS485CommThread &thread, int waitSeconds)
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
     bool printing = false;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         printing = printing || arg == "--pdf" || arg == "report";
+        help = help || arg == "--help" || arg == "-h" || arg == "--version";
     }
-    if (!printing)
+    if (!printing || help)
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
