@@ -36,5 +36,3 @@ struct TUsageError {
 
 // Parses the arguments after the program name. Throws TUsageError.
 TCliArgs ParseCliArgs(const QStringList &args);
-
-QString CliUsageText();

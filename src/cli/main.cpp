@@ -6,6 +6,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCardFiles.h"
 #include "cli/CliCommands.h"
+#include "cli/CliHelp.h"
 #include "cli/CliText.h"
 #include "i18n/StringTable.h"
 #include "protocol/InfoCmds.h"
@@ -69,11 +70,13 @@ void waitForDevice(TRS485CommThread &thread, int waitSeconds)
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
     bool printing = false;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         printing = printing || arg == "--pdf" || arg == "report";
+        help = help || arg == "--help" || arg == "-h" || arg == "--version";
     }
-    if (!printing)
+    if (!printing || help)
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
@@ -92,12 +95,12 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        out << CliUsageText();
-        return CliSuccess;
-    }
     TCliArgs args;
     try {
+        if (const std::optional<QString> help = CliHelpRequest(arguments)) {
+            out << *help;
+            return CliSuccess;
+        }
         args = ParseCliArgs(arguments);
     } catch (const TUsageError &e) {
         err << "ksv50ctl: " << e.Text << Qt::endl << CliUsageText();

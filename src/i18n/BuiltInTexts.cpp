@@ -243,6 +243,9 @@ constexpr BuiltInText kTexts[] = {
      u"The cards the door station held before are saved in %s. Put them back on the door "
      u"station now?"},
     {u"APP_SafetyBackupRestored", u"The saved cards are back on the door station."},
+    {u"APP_ManualMissing", u"The manual was not found. It was looked for at %s."},
+    {u"APP_ManualNotOpened",
+     u"The manual %s could not be opened: no program for showing PDF files was found."},
     {u"Label_CardMemory_0", u"Store in local"},
     {u"Label_CardMemory_1", u"Store in ZQ-KTR"},
     {u"Label_DoorplateMode_0", u"Call on two keys press"},

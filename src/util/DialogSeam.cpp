@@ -102,3 +102,8 @@ int ShowForm(QObject &form)
 {
     return DialogPresenter().showForm(form);
 }
+
+bool OpenDocument(const QString &file)
+{
+    return DialogPresenter().openDocument(file);
+}

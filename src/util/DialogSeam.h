@@ -58,6 +58,14 @@ public:
         (void)form;
         return 0;
     }
+    // Asks the desktop to open a document with the program the user chose
+    // for its kind; false when no such program could be started. The default
+    // presenter opens nothing.
+    virtual bool openDocument(const QString &file)
+    {
+        (void)file;
+        return false;
+    }
 };
 
 // The presenter is not owned; nullptr restores the default (answers nothing:
@@ -76,4 +84,6 @@ QString AskOpenFileName(const FileRequest &request);
 void ShowReport(const ReportRequest &request);
 // Shows one of the program's own dialogs modally (see showForm).
 int ShowForm(QObject &form);
+// Opens a document with the desktop's viewer (see openDocument).
+bool OpenDocument(const QString &file);
 QString AskSaveFileName(const FileRequest &request);

@@ -20,6 +20,12 @@ public:
     // e.g. clicks OK) and returns what the script returns; without a script
     // the dialog is cancelled. The object name of every form is recorded.
     int showForm(QObject &form) override;
+    // Records the document and answers openDocumentResult.
+    bool openDocument(const QString &file) override
+    {
+        openedDocuments << file;
+        return openDocumentResult;
+    }
 
     QList<MsgRequest> messages;
     QList<FileRequest> fileRequests;
@@ -29,6 +35,8 @@ public:
     QList<ReportRequest> reports;
     QQueue<std::function<int(QObject &)>> forms;
     QStringList shownForms;
+    QStringList openedDocuments;
+    bool openDocumentResult = true;
     // Called with each message as it is shown (e.g. to record the state the
     // window is in at that moment).
     std::function<void(const MsgRequest &)> onMessage;

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -119,6 +120,8 @@ private slots:
     void cardListQuestionComesFirst_data();
     void cardListQuestionComesFirst();
     void viewLogTwiceShowsNewLinesOnly();
+    void helpContentOpensManualOrSaysWhere_data();
+    void helpContentOpensManualOrSaysWhere();
 
 private:
     // A window on the simulator's port, activated, with the new-device check done.
@@ -687,6 +690,48 @@ void TestMainWindow::viewLogTwiceShowsNewLinesOnly()
     QVERIFY(!seen[1].isEmpty());
     for (const QString &line : seen[1])
         QVERIFY2(!seen[0].contains(line), qPrintable(line));
+}
+
+void TestMainWindow::helpContentOpensManualOrSaysWhere_data()
+{
+    QTest::addColumn<QString>("present"); // "file", "folder" or "" (nothing)
+    QTest::addColumn<bool>("viewerStarts");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("message"); // the text before the path, empty: none
+
+    QTest::newRow("manual opened") << "file" << true << true << QString();
+    QTest::newRow("manual missing")
+        << "" << true << false << "The manual was not found. It was looked for at ";
+    QTest::newRow("folder of that name")
+        << "folder" << true << false << "The manual was not found. It was looked for at ";
+    QTest::newRow("no viewer") << "file" << false << true << "The manual ";
+}
+
+void TestMainWindow::helpContentOpensManualOrSaysWhere()
+{
+    QFETCH(QString, present);
+    QFETCH(bool, viewerStarts);
+    QFETCH(bool, opened);
+    QFETCH(QString, message);
+    const QString manual = m_env->path("ZQConfig_KSV50.pdf");
+    if (present == "file")
+        m_env->writeFile("ZQConfig_KSV50.pdf", "%PDF-1.4\n");
+    else if (present == "folder")
+        QVERIFY(QDir().mkpath(manual));
+    m_dialogs->openDocumentResult = viewerStarts;
+    TMainForm w;
+    w.MM_Help_ContentClick();
+
+    QCOMPARE(m_dialogs->openedDocuments, opened ? QStringList{manual} : QStringList{});
+    if (message.isEmpty()) {
+        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->texts().join('|')));
+        return;
+    }
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const MsgRequest &box = m_dialogs->messages.first();
+    QCOMPARE(box.icon, MsgIcon::Error);
+    // The message names the full path where the manual was looked for.
+    QVERIFY2(box.text.startsWith(message) && box.text.contains(manual), qPrintable(box.text));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -8,12 +8,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 QWidget *messageOwner()
@@ -146,4 +148,9 @@ int QtDialogPresenter::showForm(QObject &form)
 {
     auto *dialog = qobject_cast<QDialog *>(&form);
     return dialog ? dialog->exec() : QDialog::Rejected;
+}
+
+bool QtDialogPresenter::openDocument(const QString &file)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

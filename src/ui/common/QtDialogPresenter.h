@@ -11,4 +11,6 @@ public:
     void showReport(const ReportRequest &request) override;
     // exec() of the QDialog.
     int showForm(QObject &form) override;
+    // QDesktopServices::openUrl of the file.
+    bool openDocument(const QString &file) override;
 };

@@ -17,12 +17,13 @@
 #include "ui/workspace/DefDeviceWorkFrame.h"
 #include "util/AppPath.h"
 #include "util/DialogSeam.h"
+#include "util/ManualPath.h"
 #include "util/UserAction.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -30,7 +31,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -408,10 +408,17 @@ void TMainForm::MM_File_PrintConfigClick()
 
 void TMainForm::MM_Help_ContentClick()
 {
-    const QString manual = AppPath() + QStringLiteral("ZQConfig_KSV50.pdf");
-    if (!QFileInfo::exists(manual))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+    // A missing manual or viewer is reported with the place looked at, so
+    // the user knows what to install or copy where.
+    const QString manual = ManualPath();
+    const char *problem = nullptr;
+    if (!QFileInfo(manual).isFile())
+        problem = "APP_ManualMissing";
+    else if (!OpenDocument(manual))
+        problem = "APP_ManualNotOpened";
+    if (problem)
+        ShowError(LangText(QString::fromLatin1(problem))
+                      .replace(QStringLiteral("%s"), QDir::toNativeSeparators(manual)));
 }
 
 void TMainForm::MM_Help_ViewLogClick()
