@@ -23,15 +23,7 @@ bool TCardsIncompleteError::Stopped() const
 
 QString TCardsIncompleteError::CauseText() const
 {
-    try {
-        std::rethrow_exception(m_cause);
-    } catch (const TAppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return ErrorText(m_cause);
 }
 
 QString TCardsIncompleteError::text() const

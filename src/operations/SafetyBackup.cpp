@@ -136,19 +136,6 @@ QString WriteSafetyBackup(ICmdExecutor &executor, TProgress &progress,
     }
 }
 
-QString ErrorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TAppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 QString TSafetyBackupError::CauseText() const
 {
     return ErrorText(m_cause);

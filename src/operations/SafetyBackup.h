@@ -85,9 +85,6 @@ private:
     QString m_backupFile;
 };
 
-// The text of any error, also of a cause kept as an exception_ptr.
-QString ErrorText(std::exception_ptr error);
-
 // The safety backup an error names (TBackedUpError, TCardsIncompleteError);
 // empty when it names none. The window offers to restore from it.
 QString SafetyBackupFileOf(const std::exception &error);

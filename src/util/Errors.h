@@ -49,3 +49,18 @@ private:
     QString m_text;
     std::string m_what;
 };
+
+// The text of any error, also of one kept as an exception_ptr: the message of
+// a TAppError, what() of another exception.
+inline QString ErrorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TAppError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}

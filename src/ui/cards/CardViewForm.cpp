@@ -24,18 +24,6 @@ const QString kUserCode = QStringLiteral("UserCode");
 const QString kCardNo = QStringLiteral("CardNo");
 const QString kSelected = QStringLiteral("Selected");
 
-// Every column of the card grid is centred.
-class TCardViewModel : public TDataSetModel {
-public:
-    using TDataSetModel::TDataSetModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        return TDataSetModel::data(index, role);
-    }
-};
-
 QLabel *boldLabel(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
@@ -104,7 +92,8 @@ void TCardViewForm::BuildTable()
     m_table->AddField(kCardNo, TFieldType::WideString, 20, QStringLiteral("Card No."), true);
     m_table->AddField(kSelected, TFieldType::Boolean, 0, QStringLiteral("Selected"));
     m_table->CreateDataSet();
-    m_model = new TCardViewModel(m_table, {kSelected, kCardNo, kUserCode}, this);
+    m_model = new TDataSetModel(m_table, {kSelected, kCardNo, kUserCode}, this);
+    m_model->SetCellAlignment(Qt::AlignCenter);
 }
 
 QLayout *TCardViewForm::BuildMasterCards()

@@ -99,6 +99,8 @@ int TDataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant TDataSetModel::data(const QModelIndex &index, int role) const
 {
+    if (role == Qt::TextAlignmentRole && m_alignment)
+        return QVariant::fromValue(m_alignment);
     const TField *f = FieldAt(index.column());
     if (!f || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};

@@ -32,6 +32,8 @@ public:
     int ColumnOf(const QString &fieldName) const;
     // Columns the grid never lets the user change (whatever the field says).
     void SetReadOnlyFields(const QStringList &fieldNames) { m_readOnly = fieldNames; }
+    // Every cell aligned so (e.g. centred card lists); unset: the view's default.
+    void SetCellAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
 
     // The table's current row as a model row (-1 for none).
     int CurrentRow() const;
@@ -64,4 +66,5 @@ private:
     QStringList m_fieldNames;
     QStringList m_readOnly;
     bool m_resetting = false;
+    Qt::Alignment m_alignment;
 };

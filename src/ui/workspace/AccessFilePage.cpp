@@ -39,18 +39,6 @@ QStringList userCodes()
     return codes;
 }
 
-// Both columns of the card grid are centred.
-class TCardTableModel : public TDataSetModel {
-public:
-    using TDataSetModel::TDataSetModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        return TDataSetModel::data(index, role);
-    }
-};
-
 // The user code cell is edited with a fixed list "00" to "32".
 class TCardGridDelegate : public TFieldEditDelegate {
 public:
@@ -93,7 +81,8 @@ TAccessFilePage::TAccessFilePage(TDefDeviceWorkFrame *frame, TAccessPage *access
 {
     setObjectName(QStringLiteral("AccessPager_File"));
     buildTable();
-    m_model = new TCardTableModel(m_table, {kCardNo, kUserCode}, this);
+    m_model = new TDataSetModel(m_table, {kCardNo, kUserCode}, this);
+    m_model->SetCellAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
