@@ -304,7 +304,7 @@ void TestAccessPage::restoreRefusedBatchNamesTheCode()
 {
     SetSafetyBackupEnabled(false);
     m_dialogs->fileNames.enqueue(writeCardFile(cards(16)));
-    m_dialogs->forms.enqueue([](QObject &form) { return int(QDialog::Accepted); });
+    m_dialogs->forms.enqueue([](QObject &) { return int(QDialog::Accepted); });
     m_device->ReplyData[0xC4] = QByteArray("00"); // version, success code "0"
     page()->Btn_RestoreAccessClick();
     QCOMPARE(codes(m_device->Sent), (QList<int>{0xC0, 0xC2, 0xC4}));

@@ -21,8 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-FileRequest accessFileRequest()
+FileRequest TAccessPage::AccessFileRequest()
 {
     FileRequest r;
     r.filter = QStringLiteral("Access Card File(*.acd);;All File(*)");
@@ -30,15 +29,13 @@ FileRequest accessFileRequest()
     return r;
 }
 
-// The support check (0xC0) on its own, with the link check before it.
-bool checkAccessSupport(IDeviceLink *link)
+bool TAccessPage::CheckAccessSupport()
 {
-    return RunDeviceAction(link, TLinkCheck::Report, [](ICmdExecutor &executor) {
-        CheckAccessSupport(executor);
+    return RunDeviceAction(m_frame->Link(), TLinkCheck::Report, [](ICmdExecutor &executor) {
+        ::CheckAccessSupport(executor);
         return QString();
     });
 }
-} // namespace
 
 // The workspace's bar and tip follow the operation; both are hidden again at
 // its end, also after a failure.
@@ -50,13 +47,13 @@ static TProgress frameProgress(TDefDeviceWorkFrame *frame)
 
 void TAccessPage::Btn_BackupAccessClick()
 {
-    if (!checkAccessSupport(m_frame->Link()))
+    if (!CheckAccessSupport())
         return;
-    const QString fileName = AskSaveFileName(accessFileRequest());
+    const QString fileName = AskSaveFileName(AccessFileRequest());
     if (fileName.isEmpty())
         return;
     QString mcardAdd, mcardDel;
-    const std::optional<TCardList> cards = readDeviceCards(mcardAdd, mcardDel);
+    const std::optional<TCardList> cards = ReadDeviceCards(mcardAdd, mcardDel);
     if (!cards)
         return;
     if (RunUserAction([&] { TDevice_KSV50::SaveCardList(*cards, mcardAdd, mcardDel, fileName); }))
@@ -76,7 +73,7 @@ bool TAccessPage::ShowCardView(TCardViewMode mode, const TCardList &cards, const
 
 // Reads the whole card memory with the bar; nothing when the device does not
 // support access control or the read failed (its error box was shown).
-std::optional<TCardList> TAccessPage::readDeviceCards(QString &mcardAdd, QString &mcardDel)
+std::optional<TCardList> TAccessPage::ReadDeviceCards(QString &mcardAdd, QString &mcardDel)
 {
     std::optional<TCardList> cards;
     RunDeviceAction(m_frame->Link(), TLinkCheck::Report, [&](ICmdExecutor &executor) {
@@ -145,9 +142,9 @@ void TAccessPage::OfferSafetyRestore(const QString &failure, const QString &back
 
 void TAccessPage::Btn_RestoreAccessClick()
 {
-    if (!checkAccessSupport(m_frame->Link()))
+    if (!CheckAccessSupport())
         return;
-    FileRequest request = accessFileRequest();
+    FileRequest request = AccessFileRequest();
     const QString fileName = AskOpenFileName(request);
     if (fileName.isEmpty())
         return;
@@ -186,7 +183,7 @@ void TAccessPage::Btn_SettingManangerCardClick()
 
 void TAccessPage::Btn_AddAccessClick()
 {
-    if (!checkAccessSupport(m_frame->Link()))
+    if (!CheckAccessSupport())
         return;
     // The master cards of the last upload or new-device check.
     const TDevice_KSV50 &device = m_frame->Device();
@@ -200,10 +197,10 @@ void TAccessPage::Btn_AddAccessClick()
 
 void TAccessPage::showDeviceCards(TCardViewMode mode)
 {
-    if (!checkAccessSupport(m_frame->Link()))
+    if (!CheckAccessSupport())
         return;
     QString mcardAdd, mcardDel;
-    const std::optional<TCardList> cards = readDeviceCards(mcardAdd, mcardDel);
+    const std::optional<TCardList> cards = ReadDeviceCards(mcardAdd, mcardDel);
     if (cards)
         ShowCardView(mode, *cards, mcardAdd, mcardDel);
 }
@@ -220,7 +217,7 @@ void TAccessPage::Btn_ViewCardClick()
 
 void TAccessPage::Btn_ClearCardClick()
 {
-    if (!checkAccessSupport(m_frame->Link()))
+    if (!CheckAccessSupport())
         return;
     QString question = LangText(QStringLiteral("APP_ConfirmClearAccessData"));
     if (const QString note = SafetyBackupNote(); !note.isEmpty())

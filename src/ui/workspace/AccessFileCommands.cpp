@@ -24,14 +24,6 @@ namespace {
 const QString kCardNo = QStringLiteral("CardNo");
 constexpr int kLastCardNo = 16777214;
 
-FileRequest accessFileRequest()
-{
-    FileRequest r;
-    r.filter = QStringLiteral("Access Card File(*.acd);;All File(*)");
-    r.defaultSuffix = QStringLiteral("acd");
-    return r;
-}
-
 FileRequest csvFileRequest()
 {
     FileRequest r;
@@ -82,7 +74,7 @@ void TAccessFilePage::SaveAccessFile(const QString &fileName)
 // True when a name was chosen and the list written under it.
 bool TAccessFilePage::saveWithDialog()
 {
-    FileRequest request = accessFileRequest();
+    FileRequest request = TAccessPage::AccessFileRequest();
     request.mode = FileRequest::Mode::Save;
     const QString fileName = AskSaveFileName(request);
     if (fileName.isEmpty())
@@ -106,7 +98,7 @@ void TAccessFilePage::Btn_NewAccessFileClick()
 void TAccessFilePage::Btn_OpenAccessFileClick()
 {
     QuerySaveAccessFile();
-    const QString fileName = AskOpenFileName(accessFileRequest());
+    const QString fileName = AskOpenFileName(TAccessPage::AccessFileRequest());
     if (fileName.isEmpty())
         return;
     const TCardList cards = loadCardFile(fileName);
@@ -188,15 +180,10 @@ void TAccessFilePage::Btn_SaveAsAccessFileClick()
 
 void TAccessFilePage::Btn_ImportfromdeviceClick()
 {
-    std::optional<TCardList> cards;
-    RunDeviceAction(m_frame->Link(), TLinkCheck::Report, [&](ICmdExecutor &executor) {
-        CheckAccessSupport(executor);
-        m_frame->Label_UploadTip()->setVisible(true);
-        TProgress progress([this](const TProgressReport &r) { m_frame->ReportProgress(r); });
-        QString mcardAdd, mcardDel;
-        cards = ReadDeviceCardList(executor, progress, mcardAdd, mcardDel);
-        return QString();
-    });
+    if (!m_access->CheckAccessSupport())
+        return;
+    QString mcardAdd, mcardDel; // not used
+    const std::optional<TCardList> cards = m_access->ReadDeviceCards(mcardAdd, mcardDel);
     if (!cards)
         return;
     const int added = mergeCards(*cards);
@@ -206,7 +193,7 @@ void TAccessFilePage::Btn_ImportfromdeviceClick()
 
 void TAccessFilePage::Btn_ImportfromFileClick()
 {
-    const QString fileName = AskOpenFileName(accessFileRequest());
+    const QString fileName = AskOpenFileName(TAccessPage::AccessFileRequest());
     if (fileName.isEmpty())
         return;
     const TCardList cards = loadCardFile(fileName);

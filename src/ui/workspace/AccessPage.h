@@ -3,6 +3,7 @@
 #include "operations/SafetyBackup.h"
 #include "ui/cards/CardViewForm.h"
 #include "ui/workspace/WorkPage.h"
+#include "util/DialogSeam.h"
 
 #include <functional>
 #include <optional>
@@ -66,11 +67,17 @@ public:
     QPushButton *Btn_ViewCard() const { return m_buttons[5]; }
     QPushButton *Btn_ClearCard() const { return m_buttons[6]; }
 
-private:
-    QWidget *buildDevicePage();
+    // The open and save dialogs' request for card files (*.acd).
+    static FileRequest AccessFileRequest();
+    // The link check and the support check (0xC0) as one device action;
+    // false after its error box.
+    bool CheckAccessSupport();
     // The whole card memory with the bar; nothing after an error box or when
     // the device does not support access control.
-    std::optional<TCardList> readDeviceCards(QString &mcardAdd, QString &mcardDel);
+    std::optional<TCardList> ReadDeviceCards(QString &mcardAdd, QString &mcardDel);
+
+private:
+    QWidget *buildDevicePage();
     void showDeviceCards(TCardViewMode mode);
     void OfferSafetyRestore(const QString &failure, const QString &backupFile);
     // Leaving the card list editor asks to save its changes first; returns
