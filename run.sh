@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
-tools/build.sh build
+# Only the programs and the manual; ./test.sh builds the tests and benchmarks.
+KSV_BUILD_TARGETS="ksv50-config ksv50ctl ksv50-sim manual_pdf" tools/build.sh build
 args=("$@")
 # The program writes Config.xml on its first start; an adapter counts as
 # configured once a device path was chosen under Setting > Com.

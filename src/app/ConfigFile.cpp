@@ -152,6 +152,11 @@ ConfigResult resultFrom(const ConfigContent &c)
 
 void writeConfigFile(const QByteArray &content)
 {
+    // The user's config folder of an installed program may not exist yet.
+    const QString dir = QFileInfo(ConfigFilePath()).absolutePath();
+    if (!QDir().mkpath(dir))
+        throw TextError(
+            FileErrorText(ConfigFilePath(), QStringLiteral("the folder could not be created")));
     WriteFileAtomically(ConfigFilePath(), content);
 }
 
@@ -159,7 +164,7 @@ void writeConfigFile(const QByteArray &content)
 
 QString ConfigFilePath()
 {
-    return AppPath() + QStringLiteral("Config.xml");
+    return UserFilePath(QStringLiteral("Config.xml"));
 }
 
 QByteArray ConfigFileContent(int portNumber, int baudRate, const QString &languageAbbr,

@@ -10,7 +10,6 @@
 #include "cli/CliText.h"
 #include "i18n/StringTable.h"
 #include "protocol/InfoCmds.h"
-#include "util/AppPath.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -86,7 +85,6 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 int main(int argc, char *argv[])
 {
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
-    SetAppPath(QCoreApplication::applicationDirPath());
     // The window program's name, so that both keep their safety backups of
     // the cards in the same data folder.
     QCoreApplication::setApplicationName(QStringLiteral("KSV50-Config"));

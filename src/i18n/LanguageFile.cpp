@@ -173,12 +173,24 @@ bool LanguageFileLoaded()
 
 QString LanguageFilePath(const QString &abbr)
 {
-    return AppPath() + QStringLiteral("Language.") + abbr;
+    // The user's own file replaces the shipped one.
+    const QString name = QStringLiteral("Language.") + abbr;
+    for (const QString &dir : AppFileFolders()) {
+        const QString found = FindFileNoCase(dir, name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return AppFolders().DataDir + name;
 }
 
 bool LanguageFileExists(const QString &abbr)
 {
-    return !FindFileNoCase(AppPath(), QStringLiteral("Language.") + abbr).isEmpty();
+    const QString name = QStringLiteral("Language.") + abbr;
+    for (const QString &dir : AppFileFolders()) {
+        if (!FindFileNoCase(dir, name).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool SwitchLanguage(const QString &abbr)

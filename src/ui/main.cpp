@@ -1,5 +1,8 @@
 // ksv50-config: the window program.
+#include "app/PathsReport.h"
 #include "app/Startup.h"
+#include "i18n/LanguageList.h"
+#include "i18n/StringTable.h"
 #include "sim/SimulatorHost.h"
 #include "ui/common/QtDialogPresenter.h"
 #include "ui/shell/AppStyle.h"
@@ -17,10 +20,11 @@
 #include <memory>
 
 namespace {
-// Reports the time from start to the main window's first paint.
+// Reports the time from start to the main window's first paint; with quit
+// set, ends the program there (a start-up check without a person).
 class StartupTimer : public QObject {
 public:
-    explicit StartupTimer(const QElapsedTimer &since) : m_since(since) {}
+    StartupTimer(const QElapsedTimer &since, bool quit) : m_since(since), m_quit(quit) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -30,12 +34,15 @@ protected:
                                 << " ms after main() began (clock "
                                 << QDateTime::currentMSecsSinceEpoch() << ")\n";
             watched->removeEventFilter(this);
+            if (m_quit)
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return false;
     }
 
 private:
     const QElapsedTimer &m_since;
+    const bool m_quit;
 };
 } // namespace
 
@@ -56,8 +63,21 @@ int main(int argc, char *argv[])
         QStringLiteral("port"),
         QStringLiteral("Serial device to use for this run instead of the configured port."),
         QStringLiteral("path"));
-    args.addOptions({demo, port});
+    const QCommandLineOption paths(
+        QStringLiteral("paths"),
+        QStringLiteral("Print where the program finds and keeps its files, then exit."));
+    const QCommandLineOption startupCheck(
+        QStringLiteral("startup-check"),
+        QStringLiteral("Start as usual, exit once the main window has painted; exit code 1 "
+                       "when Config.xml could not be written."));
+    args.addOptions({demo, port, paths, startupCheck});
     args.process(app);
+    if (args.isSet(paths)) {
+        InitStringTable();
+        InitLanguageList();
+        QTextStream(stdout) << AppPathsReport();
+        return 0;
+    }
 
     QtDialogPresenter presenter;
     SetDialogPresenter(&presenter);
@@ -90,8 +110,9 @@ int main(int argc, char *argv[])
     if (!portOverride.isEmpty())
         window.SetPortOverride(portOverride);
     window.show();
-    StartupTimer paintTimer(sinceStart);
-    if (qEnvironmentVariableIsSet("KSV_STARTUP_TIMING"))
+    StartupTimer paintTimer(sinceStart, args.isSet(startupCheck));
+    if (args.isSet(startupCheck) || qEnvironmentVariableIsSet("KSV_STARTUP_TIMING"))
         window.installEventFilter(&paintTimer);
-    return app.exec();
+    const int code = app.exec();
+    return args.isSet(startupCheck) && !startup.configWritable ? 1 : code;
 }

@@ -9,5 +9,5 @@ QString ManualFileName()
 
 QString ManualPath()
 {
-    return AppPath() + ManualFileName();
+    return AppFilePath(ManualFileName());
 }

@@ -110,7 +110,7 @@ void TSplashForm::ApplyLanguage()
 {
     m_screen->setTexts(LangText(QStringLiteral("App_SplashAppName")),
                        LangText(QStringLiteral("App_SplashLoading")));
-    const QString file = AppPath() + QStringLiteral("Splash.bmp");
+    const QString file = AppFilePath(QStringLiteral("Splash.bmp"));
     // Only a regular file is read; one that is not a readable bitmap is
     // ignored and the design picture stays.
     const TReadResult read = ReadRegularFile(file, kMaxSplashFileSize);

@@ -44,7 +44,7 @@ TDefDeviceWorkFrame::TDefDeviceWorkFrame(QWidget *owner, IDeviceLink *link)
     m_infoPage->ShowTags();
     // The Parameter page starts from the factory values, which count as unchanged.
     m_paramPage->Btn_ResetParamsClick();
-    FCusLabelList.Load(AppPath() + QStringLiteral("CusLabel.ini"));
+    FCusLabelList.Load(AppFilePath(QStringLiteral("CusLabel.ini")));
     FDataChanged = false;
 }
 
