@@ -18,4 +18,4 @@ for size in 16 24 32 48 64 128 256; do
     rsvg-convert --width "$size" --height "$size" --keep-aspect-ratio \
         --output "png/$size.png" "$svg"
 done
-echo "rendered: $(ls png | tr '\n' ' ')"
+echo "rendered:" png/*.png

@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Shared by the install and package checks: sourced, not run.
 # Needs $build (the build folder) and $source (the source folder).
+# shellcheck disable=SC2154
 
 failures=0
 fail() {

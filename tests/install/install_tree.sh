@@ -10,7 +10,7 @@ set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
 version=$3
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/common.sh"
 
 root=$scratch/root
@@ -94,7 +94,7 @@ fi
 grep -qE '^main window painted [0-9]+ ms after main\(\) began' "$scratch/start.err" ||
     fail "the installed program did not report its first paint"
 [[ -s $config/KSV50-Config/Config.xml ]] || fail "no Config.xml in \$XDG_CONFIG_HOME/KSV50-Config"
-written=$(cd "$scratch" && find . -name Config.xml | grep -v '^./home/config/KSV50-Config/Config.xml$' || true)
+written=$(find "$scratch" -name Config.xml ! -path "$config/KSV50-Config/Config.xml")
 [[ -z $written ]] || fail "Config.xml written elsewhere: $written"
 
 # The user's own language file replaces the shipped one.
@@ -112,12 +112,14 @@ run_installed "$root/usr/bin/ksv50-sim" --help >"$scratch/simhelp.txt" 2>&1 ||
 # The installed tool against the installed simulator: the first line the
 # simulator prints is its port; closing its input stops it.
 coproc SIM { run_installed "$root/usr/bin/ksv50-sim" --pty --quit-on-eof 2>"$scratch/sim.err"; }
+# shellcheck disable=SC2153 # set by coproc
 sim_pid=$SIM_PID
 if read -r -t 60 pty <&"${SIM[0]}" && [[ $pty == /dev/* ]]; then
     run_installed "$root/usr/bin/ksv50ctl" --port "$pty" --wait 30 status >"$scratch/status.txt" 2>&1 ||
         fail "the installed ksv50ctl status against the installed simulator failed: $(cat "$scratch/status.txt")"
-    grep -qx 'Link: linked' "$scratch/status.txt" && grep -q '^Model: KSV50' "$scratch/status.txt" ||
-        fail "ksv50ctl status does not report a linked KSV50: $(cat "$scratch/status.txt")"
+    grep -qx 'Link: linked' "$scratch/status.txt" || fail "ksv50ctl status: not linked: $(cat "$scratch/status.txt")"
+    grep -q '^Model: KSV50' "$scratch/status.txt" ||
+        fail "ksv50ctl status does not name a KSV50: $(cat "$scratch/status.txt")"
 else
     fail "the installed ksv50-sim --pty printed no port: $(cat "$scratch/sim.err")"
 fi

@@ -14,7 +14,7 @@ for tool in cpack dpkg dpkg-deb dpkg-shlibdeps; do
         exit 77
     fi
 done
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/common.sh"
 
 echo "== cpack -G DEB"
