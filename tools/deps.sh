@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev
       libgl-dev socat xvfb xauth clang clang-format libclang-rt-14-dev poppler-utils
-      qt6-translations-l10n)
+      qt6-translations-l10n dpkg-dev desktop-file-utils appstream)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
