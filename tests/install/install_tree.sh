@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# install_tree.sh BUILD SOURCE VERSION: installs the build under /usr into a
+# install_tree.sh BUILD SOURCE VERSION [SCREENSHOT_URL]: installs the build under /usr into a
 # scratch DESTDIR and checks the tree (exactly the expected files, sound
 # desktop entry, metainfo and man page, no run path into the build), then runs
 # the installed programs with HOME and the XDG folders in scratch folders: the
@@ -10,6 +10,8 @@ set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
 version=$3
+# The metainfo's screenshot: the configured address, else the installed picture.
+screenshot=${4:-file:///usr/share/ksv50-config/screenshots/information.png}
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/common.sh"
 
@@ -39,10 +41,9 @@ metainfo=$root/usr/share/metainfo/ksv50-config.metainfo.xml
 grep -qF '<launchable type="desktop-id">ksv50-config.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch the installed desktop entry"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
-# Without a public address the screenshot is the installed picture.
-shot=$(sed -n 's|.*<image>file://\(.*\)</image>.*|\1|p' "$metainfo")
-[[ $shot == /usr/share/ksv50-config/screenshots/information.png ]] ||
-    fail "the metainfo's screenshot is \"$shot\", not the installed picture"
+shot=$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo")
+[[ $shot == "$screenshot" ]] || fail "the metainfo's screenshot is \"$shot\", not $screenshot"
+[[ $shot != file://* || -f $root${shot#file://} ]] || fail "the screenshot $shot is not installed"
 if command -v appstreamcli >/dev/null; then
     # The local screenshot address is the one error the validator may name.
     appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.txt" 2>&1 || true
