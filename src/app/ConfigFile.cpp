@@ -152,9 +152,10 @@ ConfigResult resultFrom(const ConfigContent &c)
 
 void writeConfigFile(const QByteArray &content)
 {
-    // The user's config folder of an installed program may not exist yet.
-    const QString dir = QFileInfo(ConfigFilePath()).absolutePath();
-    if (!QDir().mkpath(dir))
+    // The user's config folder may not exist yet on a first start; the
+    // executable's own folder is never created.
+    const TAppFolders &folders = AppFolders();
+    if (folders.UserDir != folders.ProgramDir && !QDir().mkpath(folders.UserDir))
         throw TextError(
             FileErrorText(ConfigFilePath(), QStringLiteral("the folder could not be created")));
     WriteFileAtomically(ConfigFilePath(), content);
