@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# install_tree.sh BUILD SOURCE VERSION [SCREENSHOT_URL]: installs the build under /usr into a
+# tree.sh BUILD SOURCE VERSION [SCREENSHOT_URL]: installs the build under /usr into a
 # scratch DESTDIR and checks the tree (exactly the expected files, sound
 # desktop entry, metainfo and man page, no run path into the build), then runs
 # the installed programs with HOME and the XDG folders in scratch folders: the
