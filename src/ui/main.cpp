@@ -5,6 +5,7 @@
 #include "i18n/StringTable.h"
 #include "sim/SimulatorHost.h"
 #include "ui/common/QtDialogPresenter.h"
+#include "ui/shell/AppIcon.h"
 #include "ui/shell/AppStyle.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/SplashForm.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
     QtDialogPresenter presenter;
     SetDialogPresenter(&presenter);
     ApplyAppStyle(app);
+    ApplyAppIcon();
 
     const StartupResult startup = RunStartupSequence();
     if (!startup.configWritable)
