@@ -131,6 +131,11 @@ TPortAccessFacts ReadPortAccessFacts(const QString &device)
     struct stat st {};
     if (facts.accessErrno != EACCES || ::stat(path.constData(), &st) != 0)
         return facts;
+    // A folder (a half-typed path such as "/dev/") is no port at all.
+    if (S_ISDIR(st.st_mode)) {
+        facts.accessErrno = EISDIR;
+        return facts;
+    }
     facts.groupName = groupNameOf(st.st_gid);
     facts.groupMayReadWrite = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     facts.inGroupDatabase = holds(databaseGroups(), st.st_gid);

@@ -2,6 +2,7 @@
 // out from given facts for every case, and the facts read from scratch files.
 #include "buslink/PortAccess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +87,7 @@ void TestPortAccess::advice()
 
 void TestPortAccess::factsFromTheSystem_data()
 {
-    QTest::addColumn<QString>("name"); // in a scratch folder; empty: the empty path
+    QTest::addColumn<QString>("name"); // in a scratch folder ("x/": a folder); empty: ""
     QTest::addColumn<int>("mode");     // of the file created; -1: none created
     QTest::addColumn<int>("accessErrno");
     QTest::addColumn<TPortAccessProblem>("problem");
@@ -99,6 +100,7 @@ void TestPortAccess::factsFromTheSystem_data()
     // The group is the user's own and in the session: only an administrator helps.
     QTest::newRow("no access at all") << "port" << 0 << EACCES << P::AskAdministrator;
     QTest::newRow("group may, owner may not") << "port" << 0060 << EACCES << P::AskAdministrator;
+    QTest::newRow("a closed folder is no port") << "folder/" << 0 << EISDIR << P::None;
 }
 
 void TestPortAccess::factsFromTheSystem()
@@ -107,13 +109,16 @@ void TestPortAccess::factsFromTheSystem()
     QFETCH(int, mode);
     QFETCH(int, accessErrno);
     QFETCH(TPortAccessProblem, problem);
-    if (accessErrno == EACCES && geteuid() == 0)
-        QSKIP("root may open any file: a refusal cannot be arranged");
+    if ((accessErrno == EACCES || accessErrno == EISDIR) && geteuid() == 0)
+        QSKIP("root may open anything: a refusal cannot be arranged");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString scratch = dir.filePath(QStringLiteral("port"));
-    if (mode >= 0 || name.contains(u'/')) {
+    if (name.endsWith(u'/')) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+        QCOMPARE(::chmod(QFile::encodeName(dir.filePath(name)).constData(), mode_t(mode)), 0);
+    } else if (mode >= 0 || name.contains(u'/')) {
         QFile file(scratch);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
