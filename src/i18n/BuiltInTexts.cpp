@@ -76,6 +76,19 @@ constexpr BuiltInText kTexts[] = {
     {u"Title_ComSetting", u"Com Setting"},
     {u"Label_ComPort", u"Com Port:"},
     {u"Label_BaudRate", u"Baud Rate:"},
+    {u"Btn_HowToFix", u"&How to fix..."},
+    {u"Hint_HowToFix", u"How to get permission to open this serial port"},
+    {u"APP_PortPermissionFix", u"Only members of the group %g may open %s. Run this command in a "
+                               u"terminal: %c Then log out and log in again."},
+    {u"APP_PortPermissionJoin",
+     u"Only members of the group %g may open %s. Ask the administrator of this computer to add "
+     u"your user to that group, then log out and log in again."},
+    {u"APP_PortPermissionLogIn",
+     u"You are a member of the group %g, which may open %s, but this login session began before "
+     u"you joined it. Log out and log in again."},
+    {u"APP_PortPermissionAsk",
+     u"You may not open %s, and joining its group %g would not help. Ask the administrator of this "
+     u"computer for read and write access to it."},
     {u"Title_InputCard", u"Input Card"},
     {u"Label_CardNo", u"Card No.:"},
     {u"Label_UserCode", u"User Code:"},

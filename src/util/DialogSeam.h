@@ -18,6 +18,9 @@ struct MsgRequest {
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // The text is shown as plain text the user can select and copy, e.g. a
+    // command to paste into a terminal.
+    bool selectable = false;
 };
 
 struct FileRequest {

@@ -1,6 +1,6 @@
 // Every language file the program ships: its form, every key once, the
-// place-holders, trailing blanks and "..." of the English, unique menu
-// accelerators, the language menu in each language's own name, and the
+// place-holders, trailing blanks and "..." of the English, unique menu and
+// dialog-button accelerators, the language menu in each language's own name, and the
 // English file free of the misspellings it once had.
 #include "i18n/LanguageList.h"
 #include "i18n/StringTable.h"
@@ -73,12 +73,15 @@ QChar accelerator(const QString &text)
     return text.at(at + 1).toLower();
 }
 
-const QList<QStringList> kMenus{
+// The texts that carry an accelerator, by window or menu: the menus, and the
+// buttons of dialogs.
+const QList<QStringList> kAcceleratorGroups{
     {"Label_MM_File", "Label_MM_Setting", "Label_MM_Help"},
     {"Label_MM_File_New", "Label_MM_File_Open", "Label_MM_File_Save", "Label_MM_File_SaveAs",
      "Label_MM_File_PrintConfig", "Label_MM_File_Exit"},
     {"Label_MM_Setting_Com", "Label_MM_Setting_Language"},
     {"Label_MM_Help_Content", "Label_MM_Help_ViewLog"},
+    {"Btn_HowToFix"},
 };
 } // namespace
 
@@ -124,13 +127,13 @@ private slots:
             QVERIFY2(!cjk.match(it.value()).hasMatch(), qPrintable(it.key()));
     }
 
-    void menuAccelerators_data() { eachFile_data(); }
-    // One accelerator on every menu text, none twice within a menu.
-    void menuAccelerators()
+    void accelerators_data() { eachFile_data(); }
+    // One accelerator on every such text, none twice within a menu or window.
+    void accelerators()
     {
         QFETCH(QString, name);
         const LangFile f = readFile(name);
-        for (const QStringList &menu : kMenus) {
+        for (const QStringList &menu : kAcceleratorGroups) {
             QSet<QChar> used;
             for (const QString &key : menu) {
                 const QChar a = accelerator(f.texts.value(key));

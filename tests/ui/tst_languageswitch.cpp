@@ -212,6 +212,8 @@ const QList<Row> kDialogRows{
     {"TCommSettingForm", "Label_BaudRate", "Label_BaudRate"},
     {"TCommSettingForm", "Btn_OK", "Btn_OK"},
     {"TCommSettingForm", "Btn_Cancel", "Btn_Cancel"},
+    {"TCommSettingForm", "Btn_HowToFix", "Btn_HowToFix"},
+    {"TCommSettingForm", "Btn_HowToFix", "Hint_HowToFix", Kind::Hint},
     {"TCommSettingForm", "", "Title_ComSetting", Kind::Title},
     {"TAccessCardInputForm", "Label_CardNo", "Label_CardNo"},
     {"TAccessCardInputForm", "Label_UserCode", "Label_UserCode"},

@@ -21,7 +21,37 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+
+Q_DECLARE_METATYPE(TPortAccessFacts)
+
 namespace {
+// The facts of a device the user may open.
+TPortAccessFacts allowed(const QString &device)
+{
+    return {device, 0, {}, false, false, false};
+}
+
+// The facts a refused device gives: its group may read and write, the user is
+// not in it.
+TPortAccessFacts refused(const QString &device, const QString &group = QStringLiteral("dialout"))
+{
+    return {device, EACCES, group, true, false, false};
+}
+
+// The next widget after w that Tab moves to within window.
+QWidget *nextTabStop(QWidget *window, QWidget *w)
+{
+    for (QWidget *next = w->nextInFocusChain(); next && next != w;
+         next = next->nextInFocusChain()) {
+        if (w->isAncestorOf(next) || !next->isVisibleTo(window) ||
+            !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        return next;
+    }
+    return nullptr;
+}
+
 // Records the order in which a derived form's ApplyLanguage sees its controls.
 class ProbeForm : public TBaseBoxForm {
 public:
@@ -54,6 +84,9 @@ private slots:
     void comSettingDevicePaths_data();
     void comSettingDevicePaths();
     void comSettingCancelKeepsChoice();
+    void comSettingHowToFix_data();
+    void comSettingHowToFix();
+    void comSettingHowToFixFollowsTheChoice();
 
     void viewLogForm();
     void createFormAppliesLanguageAfterDesign();
@@ -244,6 +277,115 @@ void TestShellForms::comSettingCancelKeepsChoice()
     form->Btn_Cancel()->click();
     QCOMPARE(form->result(), int(QDialog::Rejected));
     QCOMPARE(form->Choice().ComPortNumber, 5);
+}
+
+void TestShellForms::comSettingHowToFix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<TPortAccessFacts>("facts");
+    QTest::addColumn<QString>("message"); // empty: no button
+
+    const QString usb = QStringLiteral("/dev/ttyUSB0");
+    QTest::newRow("may open") << usb << allowed(usb) << QString();
+    QTest::newRow("missing device")
+        << usb << TPortAccessFacts{usb, ENOENT, {}, false, false, false} << QString();
+    QTest::newRow("not in the group")
+        << usb << refused(usb)
+        << QStringLiteral("Only members of the group dialout may open /dev/ttyUSB0. Run this "
+                          "command in a terminal:\n\nsudo usermod -aG dialout $USER\n\nThen log "
+                          "out and log in again.");
+    QTest::newRow("a bare name stands for its device")
+        << QStringLiteral("ttyACM0")
+        << refused(QStringLiteral("/dev/ttyACM0"), QStringLiteral("uucp"))
+        << QStringLiteral("Only members of the group uucp may open /dev/ttyACM0. Run this "
+                          "command in a terminal:\n\nsudo usermod -aG uucp $USER\n\nThen log "
+                          "out and log in again.");
+    QTest::newRow("a typed %g stays as typed")
+        << QStringLiteral("/dev/x%g%s") << refused(QStringLiteral("/dev/x%g%s"))
+        << QStringLiteral("Only members of the group dialout may open /dev/x%g%s. Run this "
+                          "command in a terminal:\n\nsudo usermod -aG dialout $USER\n\nThen "
+                          "log out and log in again.");
+    QTest::newRow("odd group name, no command")
+        << usb << refused(usb, QStringLiteral("a;reboot"))
+        << QStringLiteral("Only members of the group a;reboot may open /dev/ttyUSB0. Ask the "
+                          "administrator of this computer to add your user to that group, then "
+                          "log out and log in again.");
+    QTest::newRow("joined, session older")
+        << usb << TPortAccessFacts{usb, EACCES, QStringLiteral("dialout"), true, true, false}
+        << QStringLiteral("You are a member of the group dialout, which may open /dev/ttyUSB0, "
+                          "but this login session began before you joined it. Log out and log in "
+                          "again.");
+    QTest::newRow("the group may not either")
+        << usb << TPortAccessFacts{usb, EACCES, QStringLiteral("root"), false, false, false}
+        << QStringLiteral("You may not open /dev/ttyUSB0, and joining its group root would not "
+                          "help. Ask the administrator of this computer for read and write access "
+                          "to it.");
+}
+
+// The facts are put in: the tests may run as root, who may open anything.
+void TestShellForms::comSettingHowToFix()
+{
+    QFETCH(QString, typed);
+    QFETCH(TPortAccessFacts, facts);
+    QFETCH(QString, message);
+    UiEnvironment env;
+    ScriptedDialogs dialogs;
+    QStringList asked;
+    auto form = CreateForm<TCommSettingForm>(
+        nullptr, TPortChoice{}, TCommSettingForm::PortStyle::DevicePaths,
+        QList<TSerialDeviceEntry>(), [&](const QString &device) {
+            asked << device;
+            return device == facts.device ? facts : allowed(device);
+        });
+    form->Edit_ComPort()->setEditText(typed);
+    QCOMPARE(asked.last(), facts.device);
+    QPushButton *fix = form->Btn_HowToFix();
+    QCOMPARE(fix->isHidden(), message.isEmpty());
+    if (message.isEmpty())
+        return;
+    fix->click();
+    QCOMPARE(dialogs.messages.size(), 1);
+    const MsgRequest &shown = dialogs.messages.first();
+    QCOMPARE(shown.text, message);
+    QVERIFY(shown.selectable);
+    QCOMPARE(shown.buttons, MsgButtons::Ok);
+    QCOMPARE(shown.caption, QStringLiteral("Com Setting"));
+    // The dialog itself stays open and unchanged.
+    QCOMPARE(form->result(), 0);
+}
+
+// Chosen again with each change of the port; reachable by Tab right after the
+// port, and named for screen readers in the current language.
+void TestShellForms::comSettingHowToFixFollowsTheChoice()
+{
+    UiEnvironment env;
+    SetLangText(QStringLiteral("Btn_HowToFix"), QStringLiteral("&Abhilfe..."));
+    SetLangText(QStringLiteral("Hint_HowToFix"), QStringLiteral("So erhalten Sie Zugriff"));
+    const QString locked = QStringLiteral("/dev/ttyUSB1");
+    TPortChoice c;
+    c.PortName = QStringLiteral("/dev/ttyUSB0");
+    const QList<TSerialDeviceEntry> devices = {{QStringLiteral("/dev/ttyUSB0"), QString()},
+                                               {locked, QString()}};
+    auto form = CreateForm<TCommSettingForm>(
+        nullptr, c, TCommSettingForm::PortStyle::DevicePaths, devices, [&](const QString &device) {
+            return device == locked ? refused(device) : allowed(device);
+        });
+    QPushButton *fix = form->Btn_HowToFix();
+    QVERIFY(fix->isHidden());
+    form->Edit_ComPort()->setCurrentIndex(1);
+    QVERIFY(!fix->isHidden());
+    QCOMPARE(form->PortAdvice().command, QStringLiteral("sudo usermod -aG dialout $USER"));
+    QCOMPARE(fix->text(), QStringLiteral("&Abhilfe..."));
+    QCOMPARE(fix->accessibleName(), QStringLiteral("Abhilfe..."));
+    QCOMPARE(fix->accessibleDescription(), QStringLiteral("So erhalten Sie Zugriff"));
+    QCOMPARE(nextTabStop(form.get(), form->Edit_ComPort()), fix);
+    QCOMPARE(nextTabStop(form.get(), fix), form->Btn_OK());
+    form->Edit_ComPort()->setEditText(QString());
+    QVERIFY(fix->isHidden());
+    QCOMPARE(form->PortAdvice().problem, TPortAccessProblem::None);
+    form->Edit_ComPort()->setCurrentIndex(0);
+    QVERIFY(fix->isHidden());
+    QCOMPARE(nextTabStop(form.get(), form->Edit_ComPort()), form->Btn_OK());
 }
 
 void TestShellForms::viewLogForm()

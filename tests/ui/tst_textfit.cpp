@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -246,6 +247,19 @@ const std::pair<const char *, DialogFactory> kDialogs[] = {
          port.ComPortNumber = 3;
          return CreateForm<TCommSettingForm>(nullptr, port, TCommSettingForm::PortStyle::ComNames,
                                              QList<TSerialDeviceEntry>());
+     }},
+    {"ComSettingHowToFix",
+     [](IDeviceLink *) {
+         // A device path the user may not open: the dialog shows its "How to fix" button.
+         TPortChoice port;
+         port.PortName = QStringLiteral("/dev/ttyUSB0");
+         return CreateForm<TCommSettingForm>(
+             nullptr, port, TCommSettingForm::PortStyle::DevicePaths,
+             QList<TSerialDeviceEntry>{{port.PortName, QStringLiteral("FT232R USB UART (FTDI)")}},
+             [](const QString &device) {
+                 return TPortAccessFacts{device, EACCES, QStringLiteral("dialout"),
+                                         true,   false,  false};
+             });
      }},
     {"ViewLog",
      [](IDeviceLink *) {

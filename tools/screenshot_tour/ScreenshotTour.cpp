@@ -45,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -52,7 +53,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
 #include <functional>
+#include <utility>
 
 namespace {
 QTextStream &err()
@@ -121,17 +124,33 @@ template <class Dialog> void saveDialog(Dialog &dialog, TShots &shots, const QSt
 // under the name given beforehand and closed.
 class TourDialogs : public QtDialogPresenter {
 public:
-    MsgResult showMessage(const MsgRequest &request) override
-    {
-        err() << "message: " << request.text << Qt::endl;
-        return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
-    }
+    MsgResult showMessage(const MsgRequest &request) override;
     QString askFileName(const FileRequest &) override { return {}; }
     void showReport(const ReportRequest &request) override;
 
     TShots *shots = nullptr;
     QString nextPreview; // the picture's name for the next preview
+    QString nextMessage; // when set, the next message is shown and saved under it
 };
+
+MsgResult TourDialogs::showMessage(const MsgRequest &request)
+{
+    err() << "message: " << request.text << Qt::endl;
+    if (nextMessage.isEmpty())
+        return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    const QString name = std::exchange(nextMessage, QString());
+    QTimer::singleShot(0, [this, name] {
+        QWidget *box = nullptr;
+        if (!waitFor([&] {
+                box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                return box && exposed(*box);
+            }))
+            return void(err() << name << ": the message was not shown" << Qt::endl);
+        save(*box, *shots, name);
+        box->close();
+    });
+    return QtDialogPresenter::showMessage(request);
+}
 
 void TourDialogs::showReport(const ReportRequest &request)
 {
@@ -308,6 +327,17 @@ int runTour(TMainForm &w, TourDialogs &dialogs, TShots &shots, PaintWatch &watch
     current.PortName = w.PortOverride();
     auto com = CreateForm<TCommSettingForm>(&w, current);
     saveDialog(*com, shots, QStringLiteral("20-com-setting"));
+    // The same dialog on a port the user may not open, and the advice it gives.
+    auto refused = CreateForm<TCommSettingForm>(
+        &w, current, TCommSettingForm::SystemPortStyle(), TCommSettingForm::PresentSerialDevices(),
+        [](const QString &device) {
+            return TPortAccessFacts{device, EACCES, QStringLiteral("dialout"), true, false, false};
+        });
+    saveDialog(*refused, shots, QStringLiteral("29-com-setting-how-to-fix"));
+    refused->show();
+    dialogs.nextMessage = QStringLiteral("30-com-setting-advice");
+    refused->Btn_HowToFix()->click();
+    refused->reject();
     auto log = CreateForm<TViewLogForm>(&w);
     log->SetLines({QStringLiteral("12345:   0A"), QStringLiteral("12346:   0B")});
     saveDialog(*log, shots, QStringLiteral("21-view-log"));

@@ -49,6 +49,10 @@ MsgResult QtDialogPresenter::showMessage(const MsgRequest &request)
     QMessageBox box(messageOwner());
     box.setIcon(toIcon(request.icon));
     box.setWindowTitle(request.caption);
+    if (request.selectable) {
+        box.setTextFormat(Qt::PlainText);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     box.setText(request.text);
     switch (request.buttons) {
     case MsgButtons::Ok:

@@ -1,11 +1,15 @@
 #include "ui/shell/CommSettingForm.h"
 
+#include "buslink/My485Comm.h"
 #include "i18n/StringTable.h"
+#include "util/DialogSeam.h"
+#include "util/UserAction.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QSpinBox>
@@ -20,6 +24,52 @@ int comNumberOf(const QString &text)
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(text.trimmed());
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The text that explains an advice; empty when there is nothing to explain.
+QString adviceKey(const TPortAccessAdvice &advice)
+{
+    switch (advice.problem) {
+    case TPortAccessProblem::JoinGroup:
+        return advice.command.isEmpty() ? QStringLiteral("APP_PortPermissionJoin")
+                                        : QStringLiteral("APP_PortPermissionFix");
+    case TPortAccessProblem::LogInAgain:
+        return QStringLiteral("APP_PortPermissionLogIn");
+    case TPortAccessProblem::AskAdministrator:
+        return QStringLiteral("APP_PortPermissionAsk");
+    case TPortAccessProblem::None:
+    case TPortAccessProblem::NotFound:
+        break;
+    }
+    return {};
+}
+
+// Fills %s (device), %g (group) and %c (command) in one pass, so that a typed
+// path holding "%g" stays as typed. The command gets a line of its own, where
+// it is easy to select and copy.
+QString adviceText(const QString &pattern, const TPortAccessAdvice &advice)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar next = i + 1 < pattern.size() ? pattern.at(i + 1) : QChar();
+        if (pattern.at(i) != u'%' || (next != u's' && next != u'g' && next != u'c')) {
+            out += pattern.at(i);
+            continue;
+        }
+        ++i;
+        if (next == u's') {
+            out += advice.device;
+        } else if (next == u'g') {
+            out += advice.group;
+        } else {
+            while (out.endsWith(u' '))
+                out.chop(1);
+            out += QStringLiteral("\n\n") + advice.command + QStringLiteral("\n\n");
+            while (i + 1 < pattern.size() && pattern.at(i + 1) == u' ')
+                ++i;
+        }
+    }
+    return out.trimmed();
 }
 } // namespace
 
@@ -45,8 +95,9 @@ QList<TSerialDeviceEntry> TCommSettingForm::PresentSerialDevices()
 }
 
 TCommSettingForm::TCommSettingForm(QWidget *owner, const TPortChoice &current, PortStyle style,
-                                   const QList<TSerialDeviceEntry> &devices)
-    : TBaseBoxForm(owner), m_style(style), m_choice(current)
+                                   const QList<TSerialDeviceEntry> &devices,
+                                   TPortAccessCheck accessCheck)
+    : TBaseBoxForm(owner), m_style(style), m_choice(current), m_accessCheck(std::move(accessCheck))
 {
     setObjectName(QStringLiteral("CommSettingForm"));
     auto *grid = new QGridLayout(clientArea());
@@ -106,7 +157,20 @@ TCommSettingForm::TCommSettingForm(QWidget *owner, const TPortChoice &current, P
     grid->addWidget(m_baudRate, 2, 1);
     m_labelBaudRate->hide();
     m_baudRate->hide();
-    grid->setRowStretch(3, 1);
+
+    // Shown only while the chosen port is refused for lack of permission.
+    // Created after the port choice (nothing between takes focus), so Tab goes
+    // from one to the other.
+    m_howToFix = new QPushButton(clientArea());
+    m_howToFix->setObjectName(QStringLiteral("Btn_HowToFix"));
+    m_howToFix->setAutoDefault(false);
+    grid->addWidget(m_howToFix, 3, 1, Qt::AlignLeft);
+    connect(m_howToFix, &QPushButton::clicked, this,
+            [this] { RunUserAction([this] { Btn_HowToFixClick(); }); });
+    connect(m_comPort, &QComboBox::currentTextChanged, this, [this] { checkAccess(); });
+    checkAccess();
+
+    grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
 
     setDesignClientSize(style == PortStyle::ComNames ? QSize(247, 126) : QSize(340, 126));
@@ -121,11 +185,37 @@ void TCommSettingForm::showDescription()
                                       : QString());
 }
 
+void TCommSettingForm::checkAccess()
+{
+    const QString text = m_comPort->currentText().trimmed();
+    m_advice = text.isEmpty() || !m_accessCheck
+                   ? TPortAccessAdvice{}
+                   : AdvisePortAccess(m_accessCheck(TMy485Comm::SystemLocation(text)));
+    m_howToFix->setVisible(!adviceKey(m_advice).isEmpty());
+}
+
+void TCommSettingForm::Btn_HowToFixClick()
+{
+    const QString key = adviceKey(m_advice);
+    if (key.isEmpty())
+        return;
+    MsgRequest request;
+    request.caption = windowTitle();
+    request.text = adviceText(LangText(key), m_advice);
+    request.selectable = true;
+    DialogPresenter().showMessage(request);
+}
+
 void TCommSettingForm::ApplyLanguage()
 {
     TBaseBoxForm::ApplyLanguage();
     m_labelComPort->setText(LangText(QStringLiteral("Label_ComPort")));
     m_labelBaudRate->setText(LangText(QStringLiteral("Label_BaudRate")));
+    const QString fix = LangText(QStringLiteral("Btn_HowToFix"));
+    m_howToFix->setText(fix);
+    m_howToFix->setAccessibleName(QString(fix).remove(u'&'));
+    m_howToFix->setToolTip(LangText(QStringLiteral("Hint_HowToFix")));
+    m_howToFix->setAccessibleDescription(m_howToFix->toolTip());
     setWindowTitle(LangText(QStringLiteral("Title_ComSetting")));
 }
 
