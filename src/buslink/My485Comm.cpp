@@ -1,5 +1,7 @@
 #include "buslink/My485Comm.h"
 
+#include "buslink/PortAccess.h"
+
 #include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
@@ -149,7 +151,8 @@ void TMy485Comm::RecordOpenError(const QString &location)
         m_openError = TPortOpenError::NotFound;
     } else if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
         m_openError = TPortOpenError::PermissionDenied;
-        reason = QStringLiteral("Permission denied \u2014 the user must be in the dialout group");
+        // Names the device's own group, or that a new login is needed.
+        reason = PortAccessReason(AdvisePortAccess(ReadPortAccessFacts(location)));
     } else if (code == QSerialPort::PermissionError) {
         m_openError = TPortOpenError::InUse;
     } else if (code == QSerialPort::UnsupportedOperationError) {

@@ -50,6 +50,28 @@ TPortAccessAdvice AdvisePortAccess(const TPortAccessFacts &facts)
     return advice;
 }
 
+QString PortAccessReason(const TPortAccessAdvice &advice)
+{
+    const QString denied = QStringLiteral("Permission denied \u2014 ");
+    switch (advice.problem) {
+    case TPortAccessProblem::JoinGroup:
+        return denied + QStringLiteral("the user must be in the %1 group (Setting \u203a Com: "
+                                       "How to fix)")
+                            .arg(advice.group);
+    case TPortAccessProblem::LogInAgain:
+        return denied + QStringLiteral("the user joined the %1 group after logging in; log out "
+                                       "and in again")
+                            .arg(advice.group);
+    case TPortAccessProblem::AskAdministrator:
+        return denied + QStringLiteral("joining the device's group would not help; ask the "
+                                       "administrator for access");
+    case TPortAccessProblem::None:
+    case TPortAccessProblem::NotFound:
+        break;
+    }
+    return QStringLiteral("Permission denied");
+}
+
 #ifdef Q_OS_UNIX
 namespace {
 // A buffer size for the reentrant look-ups, grown while they ask for more.

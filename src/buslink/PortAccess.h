@@ -39,6 +39,10 @@ bool IsPlainGroupName(const QString &name);
 
 TPortAccessAdvice AdvisePortAccess(const TPortAccessFacts &facts);
 
+// The reason shown beside the port when it cannot be opened for lack of
+// permission (English, as the system's own reasons are).
+QString PortAccessReason(const TPortAccessAdvice &advice);
+
 // The facts for a device path, read now. On systems without device files the
 // device counts as allowed.
 TPortAccessFacts ReadPortAccessFacts(const QString &device);

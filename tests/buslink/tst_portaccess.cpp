@@ -19,6 +19,8 @@ class TestPortAccess : public QObject {
 private slots:
     void advice_data();
     void advice();
+    void reason_data();
+    void reason();
     void factsFromTheSystem_data();
     void factsFromTheSystem();
 };
@@ -83,6 +85,35 @@ void TestPortAccess::advice()
     QCOMPARE(advice.command, command);
     QCOMPARE(advice.device, kDevice);
     QCOMPARE(advice.group, group);
+}
+
+// The reason beside the port names the device's own group.
+void TestPortAccess::reason_data()
+{
+    QTest::addColumn<TPortAccessProblem>("problem");
+    QTest::addColumn<QString>("reason");
+    using P = TPortAccessProblem;
+    QTest::newRow("join") << P::JoinGroup
+                          << QString::fromUtf8("Permission denied \u2014 the user must be in the "
+                                               "uucp group (Setting \u203a Com: How to fix)");
+    QTest::newRow("log in again") << P::LogInAgain
+                                  << QString::fromUtf8("Permission denied \u2014 the user joined "
+                                                       "the uucp group after logging in; log out "
+                                                       "and in again");
+    QTest::newRow("administrator")
+        << P::AskAdministrator
+        << QString::fromUtf8("Permission denied \u2014 joining the device's group would not "
+                             "help; ask the administrator for access");
+    QTest::newRow("no advice") << P::None << QStringLiteral("Permission denied");
+}
+
+void TestPortAccess::reason()
+{
+    QFETCH(TPortAccessProblem, problem);
+    TPortAccessAdvice advice;
+    advice.problem = problem;
+    advice.group = QStringLiteral("uucp");
+    QTEST(PortAccessReason(advice), "reason");
 }
 
 void TestPortAccess::factsFromTheSystem_data()
