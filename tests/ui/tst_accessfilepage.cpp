@@ -44,14 +44,18 @@ void TestAccessFileTable::controlsInVisualOrder()
         {"Btn_AccessFileDelete", "Delete"},
         {"Btn_ClearFileCard", "Clear All"},
     };
+    // The file buttons stand above the card list, the row buttons in it.
+    const QGroupBox *cardList = e->findChild<QGroupBox *>("GB_CardList");
     QList<QWidget *> expected;
     for (const auto &[name, text] : buttons) {
         QCOMPARE(e->Button(name)->text(), text);
+        QVERIFY2(!cardList->isAncestorOf(e->Button(name)), name);
         expected << e->Button(name);
     }
     expected << e->Grid_Access() << e->CB_QuickUserCode() << e->Edit_QuickCardNo();
     for (const auto &[name, text] : rowButtons) {
         QCOMPARE(e->Button(name)->text(), text);
+        QVERIFY2(cardList->isAncestorOf(e->Button(name)), name);
         expected << e->Button(name);
     }
     expected << e->Chk_ScanFromDevice();
@@ -65,7 +69,7 @@ void TestAccessFileTable::controlsInVisualOrder()
     QCOMPARE(e->Label_CurrentAccessFile()->text(), QStringLiteral("UnNamed"));
     QCOMPARE(e->Label_CardCount()->text(), QStringLiteral("0"));
     QCOMPARE(e->Chk_ScanFromDevice()->text(), QStringLiteral("Scan From Device"));
-    QCOMPARE(e->findChild<QGroupBox *>("GB_CardList")->title(), QStringLiteral("Card List"));
+    QCOMPARE(cardList->title(), QStringLiteral("Card List"));
     QCOMPARE(e->findChild<QLabel *>("Label_PCardNo")->buddy(), e->Edit_QuickCardNo());
     QCOMPARE(e->findChild<QLabel *>("Label_PUserCode")->buddy(), e->CB_QuickUserCode());
     QCOMPARE(e->CB_QuickUserCode()->count(), 33);

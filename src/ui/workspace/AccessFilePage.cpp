@@ -259,12 +259,12 @@ QLayout *TAccessFilePage::buildQuickInput(QWidget *parent)
     fields->addWidget(m_quickCardNo, 1, 1);
     column->addLayout(fields);
 
-    addButton(parent, "Btn_AccessFileAdd", "Add", &TAccessFilePage::Btn_AccessFileAddClick);
-    addButton(parent, "Btn_AccessFileDelete", "Delete",
-              &TAccessFilePage::Btn_AccessFileDeleteClick);
-    addButton(parent, "Btn_ClearFileCard", "Clear All", &TAccessFilePage::Btn_ClearFileCardClick);
-    for (qsizetype i = 8; i < m_buttons.size(); ++i)
-        column->addWidget(m_buttons.at(i));
+    column->addWidget(
+        addButton(parent, "Btn_AccessFileAdd", "Add", &TAccessFilePage::Btn_AccessFileAddClick));
+    column->addWidget(addButton(parent, "Btn_AccessFileDelete", "Delete",
+                                &TAccessFilePage::Btn_AccessFileDeleteClick));
+    column->addWidget(addButton(parent, "Btn_ClearFileCard", "Clear All",
+                                &TAccessFilePage::Btn_ClearFileCardClick));
 
     m_scan = new QCheckBox(QStringLiteral("Scan From Device"), parent);
     m_scan->setObjectName(QStringLiteral("Chk_ScanFromDevice"));
