@@ -25,7 +25,11 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 out=$(realpath -m "${1:-$build/screenshots}")
-tools/build.sh "$build" >/dev/null
+# Quiet unless the build fails; then its output says why.
+if ! log=$(tools/build.sh "$build" 2>&1); then
+    echo "$log" >&2
+    exit 1
+fi
 
 # A scratch copy, so the run leaves no Config.xml beside the real executable.
 tmp=$(mktemp -d)

@@ -55,8 +55,8 @@ QString PortAccessReason(const TPortAccessAdvice &advice)
     const QString denied = QStringLiteral("Permission denied \u2014 ");
     switch (advice.problem) {
     case TPortAccessProblem::JoinGroup:
-        return denied + QStringLiteral("the user must be in the %1 group (Setting \u203a Com: "
-                                       "How to fix)")
+        return denied + QStringLiteral("the user must be in the %1 group (How to fix in the "
+                                       "COM port setting)")
                             .arg(advice.group);
     case TPortAccessProblem::LogInAgain:
         return denied + QStringLiteral("the user joined the %1 group after logging in; log out "

@@ -95,7 +95,7 @@ void TestPortAccess::reason_data()
     using P = TPortAccessProblem;
     QTest::newRow("join") << P::JoinGroup
                           << QString::fromUtf8("Permission denied \u2014 the user must be in the "
-                                               "uucp group (Setting \u203a Com: How to fix)");
+                                               "uucp group (How to fix in the COM port setting)");
     QTest::newRow("log in again") << P::LogInAgain
                                   << QString::fromUtf8("Permission denied \u2014 the user joined "
                                                        "the uucp group after logging in; log out "

@@ -14,8 +14,9 @@ cmake --build "$build" --target ksv50-manual >/dev/null
 # tour picture -> manual picture
 pictures=(
     01-Page_Info:info 02-Page_Param:param 03-Page_AdvParam:advance
-    03-Page_AdvParam-Part2:advance-part2 04-Page_Access:access 05-Page_RoomTable:roomtable
+    03-Page_AdvParam-AdvParamPager_Part2:advance-part2 04-Page_Access:access 05-Page_RoomTable:roomtable
     06-Page_Debug:debug 07-Page_Trace:trace 20-com-setting:com-setting
+    29-com-setting-how-to-fix:com-setting-how-to-fix
     21-view-log:view-log 23-card-input:card-input 24-master-cards:master-cards
     26-card-view:card-view
     28-report-configuration:report-configuration
