@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/CliInterrupt.h"
 #include "cli/CliProgress.h"
 #include "cli/CliReports.h"
 #include "cli/CliText.h"
@@ -22,70 +23,11 @@
 #include <QTemporaryFile>
 #include <QThread>
 
-#include <csignal>
-#include <cstring>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 constexpr int TraceTickMs = 100;
 constexpr int StopTraceAttempts = 3;
-
-// Raised by the first Ctrl-C or termination request while a trace or a
-// destructive card command runs; the operation stops between two commands.
-TCancelFlag stopRequest;
-// What a second request, which ends the program at once, leaves behind.
-const char *volatile secondInterruptNote = "";
-
-void writeStderr(const char *text)
-{
-    const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
-    (void)ignored;
-}
-
-void onInterrupt(int)
-{
-    // Only async-signal-safe calls here.
-    if (stopRequest.Requested()) {
-        writeStderr("\nksv50ctl: interrupted again, ended at once");
-        writeStderr(secondInterruptNote);
-        writeStderr("\n");
-        ::_exit(CliDeviceFailed);
-    }
-    stopRequest.Request();
-    writeStderr("\nksv50ctl: stopping after the command under way (interrupt again to end at "
-                "once)\n");
-}
-
-// While a trace or a destructive card command runs, Ctrl-C or a termination
-// request stops the operation between two commands instead of ending the
-// program, so that the door station is left in a known state and the program
-// says which.
-class TInterruptCatcher {
-public:
-    explicit TInterruptCatcher(const char *secondNote)
-    {
-        stopRequest.Reset();
-        secondInterruptNote = secondNote;
-        struct sigaction action {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, &m_int);
-        sigaction(SIGTERM, &action, &m_term);
-    }
-    ~TInterruptCatcher()
-    {
-        sigaction(SIGINT, &m_int, nullptr);
-        sigaction(SIGTERM, &m_term, nullptr);
-    }
-    TInterruptCatcher(const TInterruptCatcher &) = delete;
-    TInterruptCatcher &operator=(const TInterruptCatcher &) = delete;
-
-private:
-    struct sigaction m_int {};
-    struct sigaction m_term {};
-};
 
 bool isKsv50(const QString &deviceType)
 {
@@ -294,7 +236,7 @@ TCliExit runCardsRestore(ICmdExecutor &executor, const TCliArgs &args, QTextStre
     const QString backup = deviceStep([&] {
         try {
             return RestoreCardsWithBackup(executor, cards, bar.Progress(), backupPlan(args),
-                                          &stopRequest);
+                                          catcher.StopRequest());
         } catch (TCardsIncompleteError &e) {
             e.SetSourceFile(fileName);
             throw;
@@ -311,7 +253,8 @@ TCliExit runCardsClear(ICmdExecutor &executor, const TCliArgs &args, QTextStream
     TCliProgressBar bar(args.Quiet);
     TInterruptCatcher catcher("; the device's cards may or may not be cleared");
     const QString backup = deviceStep([&] {
-        return ClearCardsWithBackup(executor, bar.Progress(), backupPlan(args), &stopRequest);
+        return ClearCardsWithBackup(executor, bar.Progress(), backupPlan(args),
+                                    catcher.StopRequest());
     });
     printBackup(out, backup);
     printDone(out, "APP_ClearAccessDataSucc");
@@ -379,7 +322,7 @@ TCliExit runTrace(ICmdExecutor &executor, const TCliArgs &args, QTextStream &out
     TInterruptCatcher catcher("; the door station may still be tracing");
     deviceStep([&] { capture.Start(); });
     const QDeadlineTimer deadline(qint64(args.Seconds) * 1000);
-    while (!deadline.hasExpired() && !stopRequest.Requested()) {
+    while (!deadline.hasExpired() && !catcher.StopRequest()->Requested()) {
         QThread::msleep(
             std::min<qint64>(TraceTickMs, std::max<qint64>(deadline.remainingTime(), 1)));
         printTraceRows(out, capture.Collect());
@@ -486,7 +429,7 @@ TCliExit RunCliCommand(ICmdExecutor &executor, const TCliArgs &args, QTextStream
     }
     if (c == QLatin1String("cards delete")) {
         TInterruptCatcher catcher("; some of the cards given may be deleted");
-        deviceStep([&] { DeleteCards(executor, args.Operands, &stopRequest); });
+        deviceStep([&] { DeleteCards(executor, args.Operands, catcher.StopRequest()); });
         printDone(out, "APP_DeleteComplete");
         return CliSuccess;
     }
