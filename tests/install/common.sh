@@ -33,7 +33,9 @@ expected_files() {
         done
         echo usr/share/ksv50-config/ZQConfig_KSV50.pdf
         echo usr/share/ksv50-config/screenshots/information.png
+        echo usr/share/man/man1/ksv50-config.1.gz
         echo usr/share/man/man1/ksv50ctl.1.gz
+        echo usr/share/man/man1/ksv50-sim.1.gz
         echo usr/share/bash-completion/completions/ksv50ctl
         echo usr/share/doc/ksv50-config/README.md
         echo usr/share/doc/ksv50-config/README.udev

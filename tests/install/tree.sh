@@ -51,9 +51,12 @@ if command -v appstreamcli >/dev/null; then
         fail "appstreamcli validate finds errors in the metainfo"
     fi
 fi
-gzip -t "$root/usr/share/man/man1/ksv50ctl.1.gz" || fail "the man page is not a sound gzip file"
-zcat "$root/usr/share/man/man1/ksv50ctl.1.gz" | grep -q '^\.TH KSV50CTL 1' ||
-    fail "the man page has no .TH KSV50CTL 1 line"
+for page in ksv50-config ksv50ctl ksv50-sim; do
+    man_gz=$root/usr/share/man/man1/$page.1.gz
+    gzip -t "$man_gz" || fail "the man page $page.1 is not a sound gzip file"
+    title=$(printf '%s' "$page" | tr '[:lower:]' '[:upper:]')
+    zcat "$man_gz" | grep -q "^\.TH $title 1" || fail "the man page $page.1 has no .TH $title 1 line"
+done
 
 echo "== installed programs"
 before=$(tree_snapshot "$root")
