@@ -3,7 +3,7 @@
 # built-in simulated door station (--demo); pass --port /dev/ttyUSB0 for a real one.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/deps.sh
+tools/deps.sh --programs
 # Only the programs and the manual; ./test.sh builds the tests and benchmarks.
 KSV_BUILD_TARGETS="ksv50-config ksv50ctl ksv50-sim manual_pdf" tools/build.sh build
 args=("$@")
