@@ -3,19 +3,13 @@
 // like the simulator, the link can be dropped, every message is recorded.
 #include "common/ScriptedDialogs.h"
 #include "operations/FakeExecutor.h"
+#include "ui/FakeLink.h"
 #include "ui/UiFixture.h"
 #include "ui/common/DeviceAction.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
-struct FakeLink : IDeviceLink {
-    bool linked = true;
-    ICmdExecutor *executor = nullptr;
-    bool DeviceLinked() const override { return linked; }
-    ICmdExecutor *CmdExecutor() override { return executor; }
-};
 
 struct CardFormFixture {
     UiEnvironment env;

@@ -1,6 +1,7 @@
 // ksv50ctl end to end: the built program against the simulated door station
 // on a pseudo-terminal, checking its output, the files it writes and the
 // door station's state afterwards.
+#include "common/ProgramRun.h"
 #include "model/DeviceData.h"
 #include "reports/PdfText.h"
 #include "sim/SimStateFile.h"
@@ -15,11 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-struct Run {
-    int exit = -1;
-    QString out;
-    QString err;
-};
 
 QString cardNo(int n)
 {
@@ -42,17 +38,8 @@ class TestKsv50Ctl : public QObject {
 
     Run ctl(const QStringList &args, const QString &port = {})
     {
-        QProcess p;
         QStringList all{"--port", port.isEmpty() ? m_host->portName() : port, "--quiet"};
-        all += args;
-        p.start(m_program, all);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-        }
-        return Run{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                   QString::fromLocal8Bit(p.readAllStandardOutput()),
-                   QString::fromLocal8Bit(p.readAllStandardError())};
+        return RunProgram(m_program, all + args);
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
     void setState(const std::function<void(SimState &)> &fn)

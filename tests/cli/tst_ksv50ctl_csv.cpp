@@ -1,20 +1,15 @@
 // ksv50ctl's CSV card-list commands: the built program converting between
 // card files and CSV files, with no door station and no port.
+#include "common/ProgramRun.h"
 #include "model/DeviceData.h"
 #include "operations/CardCsv.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
 
 namespace {
-struct Run {
-    int exit = -1;
-    QString out;
-    QString err;
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -47,15 +42,8 @@ class TestKsv50CtlCsv : public QObject {
     // Every run names a port that does not exist: the commands must not need one.
     Run ctl(const QStringList &args)
     {
-        QProcess p;
-        p.start(m_program, QStringList{"--port", path("no-such-port"), "--wait", "1"} + args);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-        }
-        return Run{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                   QString::fromLocal8Bit(p.readAllStandardOutput()),
-                   QString::fromLocal8Bit(p.readAllStandardError())};
+        return RunProgram(m_program,
+                          QStringList{"--port", path("no-such-port"), "--wait", "1"} + args);
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 

@@ -1,36 +1,15 @@
 // ksv50ctl's own documentation: --help of the program, of each command and
 // group, --version against the project's version, the man page against the
 // commands and options, and the bash completion run in a real bash.
+#include "common/ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-struct Run {
-    int exit = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString &program, const QStringList &args, const QString &workDir = {},
-        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return Run{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-               QString::fromLocal8Bit(p.readAllStandardOutput()),
-               QString::fromLocal8Bit(p.readAllStandardError())};
-}
 
 QString sourceFile(const QString &name)
 {
@@ -107,7 +86,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QStringList, mentions);
-        const Run r = run(m_program, args);
+        const Run r = RunProgram(m_program, args);
         QCOMPARE(r.exit, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         QVERIFY(r.out.startsWith("usage: ksv50ctl"));
@@ -126,7 +105,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, named);
-        const Run r = run(m_program, args);
+        const Run r = RunProgram(m_program, args);
         QCOMPARE(r.exit, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.contains("unknown command " + named), qPrintable(r.err));
@@ -137,11 +116,11 @@ private slots:
         const QRegularExpression re(QStringLiteral(R"(project\(\w+\s+VERSION\s+([0-9.]+))"));
         const QRegularExpressionMatch m = re.match(readText(sourceFile("CMakeLists.txt")));
         QVERIFY(m.hasMatch());
-        const Run r = run(m_program, {"--version"});
+        const Run r = RunProgram(m_program, {"--version"});
         QCOMPARE(r.exit, 0);
         QCOMPARE(r.out, "ksv50ctl " + m.captured(1) + "\n");
         // Only before a command; after one it is an option the command refuses.
-        QCOMPARE(run(m_program, {"status", "--version"}).exit, 2);
+        QCOMPARE(RunProgram(m_program, {"status", "--version"}).exit, 2);
     }
 
     void manPageDocumentsEveryCommandAndOption()
@@ -158,8 +137,8 @@ private slots:
             QVERIFY2(page.contains(option), qPrintable(option));
 
         // groff formats it without a warning.
-        const Run r = run(QStringLiteral("groff"),
-                          {"-man", "-Tutf8", "-ww", "-z", sourceFile("doc/ksv50ctl.1")});
+        const Run r = RunProgram(QStringLiteral("groff"),
+                                 {"-man", "-Tutf8", "-ww", "-z", sourceFile("doc/ksv50ctl.1")});
         if (r.exit == -1 && r.err.isEmpty())
             QSKIP("groff is not installed");
         QCOMPARE(r.exit, 0);
@@ -244,11 +223,11 @@ private slots:
                            "COMP_WORDS=(ksv50ctl \"$@\"); COMP_CWORD=$#\n"
                            "_ksv50ctl\n"
                            "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
-        const Run r = run("bash",
-                          QStringList{"--norc", "--noprofile", "-c", script,
-                                      sourceFile("tools/completion/ksv50ctl.bash")} +
-                              words,
-                          work, env);
+        const Run r = RunProgram("bash",
+                                 QStringList{"--norc", "--noprofile", "-c", script,
+                                             sourceFile("tools/completion/ksv50ctl.bash")} +
+                                     words,
+                                 work, env);
         QCOMPARE(r.exit, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         QStringList got = r.out.split(u'\n', Qt::SkipEmptyParts);

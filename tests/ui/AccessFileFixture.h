@@ -5,6 +5,8 @@
 #include "common/ScriptedDialogs.h"
 #include "model/DeviceData.h"
 #include "operations/FakeExecutor.h"
+#include "ui/CardTestData.h"
+#include "ui/FakeLink.h"
 #include "ui/UiFixture.h"
 #include "ui/cards/BatchCardInputForm.h"
 #include "ui/common/DataSetModel.h"
@@ -32,50 +34,6 @@
 #include <QTimer>
 
 #include <memory>
-
-struct FakeLink : IDeviceLink {
-    ICmdExecutor *executor = nullptr;
-    bool linked = true;
-    bool DeviceLinked() const override { return linked; }
-    ICmdExecutor *CmdExecutor() override { return executor; }
-};
-
-inline QString cardNo(int n)
-{
-    return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
-}
-
-inline QString code(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-// n cards from `first` on, user codes cycling 01 ... 32.
-inline TCardList cards(int n, int first = 7000)
-{
-    TCardList list;
-    for (int i = 0; i < n; ++i)
-        list.Add(TCardItem(cardNo(first + i), code(i % 32 + 1)));
-    return list;
-}
-
-inline QStringList deviceCards(const SimState &state)
-{
-    QStringList out;
-    for (const SimCardSlot &slot : state.cardSlots)
-        if (slot.use == SimCardSlot::Used)
-            out << cardNo(int(slot.card));
-    out.sort();
-    return out;
-}
-
-inline QList<int> codes(const QList<TSentCmd> &sent)
-{
-    QList<int> out;
-    for (const TSentCmd &c : sent)
-        out << c.Code;
-    return out;
-}
 
 inline const QString kExists = QStringLiteral("This card No. already exist!");
 inline const QString kMaxCards = QStringLiteral("The card count must be less than 1000!");

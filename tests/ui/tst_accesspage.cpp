@@ -7,6 +7,8 @@
 #include "model/DeviceData.h"
 #include "operations/FakeExecutor.h"
 #include "operations/SafetyBackup.h"
+#include "ui/CardTestData.h"
+#include "ui/FakeLink.h"
 #include "ui/UiFixture.h"
 #include "ui/cards/AccessCardInputForm.h"
 #include "ui/cards/CardViewForm.h"
@@ -34,43 +36,11 @@
 namespace {
 using Outcome = FakeExecutor::Outcome;
 
-struct FakeLink : IDeviceLink {
-    ICmdExecutor *executor = nullptr;
-    bool linked = true;
-    bool DeviceLinked() const override { return linked; }
-    ICmdExecutor *CmdExecutor() override { return executor; }
-};
-
-QString cardNo(int n)
-{
-    return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
-}
-
-// n cards 00007000 ... with user codes cycling 01 ... 32.
-TCardList cards(int n, int first = 7000)
-{
-    TCardList list;
-    for (int i = 0; i < n; ++i)
-        list.Add(TCardItem(cardNo(first + i),
-                           QStringLiteral("%1").arg(i % 32 + 1, 2, 10, QLatin1Char('0'))));
-    return list;
-}
-
 void storeCards(SimState &state, const TCardList &list)
 {
     for (qsizetype i = 0; i < list.Count(); ++i)
         state.cardSlots[i] = SimCardSlot{SimCardSlot::Used, list.Objects(i).CardNo().toUInt(),
                                          list.Objects(i).UserCode().toInt()};
-}
-
-QStringList deviceCards(const SimState &state)
-{
-    QStringList out;
-    for (const SimCardSlot &slot : state.cardSlots)
-        if (slot.use == SimCardSlot::Used)
-            out << cardNo(int(slot.card));
-    out.sort();
-    return out;
 }
 
 QStringList cardNos(const TCardList &list)
@@ -79,14 +49,6 @@ QStringList cardNos(const TCardList &list)
     for (qsizetype i = 0; i < list.Count(); ++i)
         out << list.Strings(i);
     out.sort();
-    return out;
-}
-
-QList<int> codes(const QList<TSentCmd> &sent)
-{
-    QList<int> out;
-    for (const TSentCmd &c : sent)
-        out << c.Code;
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "operations/FakeExecutor.h"
 #include "protocol/DiagCmds.h"
 #include "sim/SimCommands.h"
+#include "ui/FakeLink.h"
 #include "ui/UiFixture.h"
 #include "ui/common/DeviceAction.h"
 #include "ui/common/StatusPictures.h"
@@ -28,13 +29,6 @@
 
 namespace {
 enum Column { ColAddr = 0, ColRoomNo, ColName, ColOnline, ColWork, ColStandby };
-
-struct FakeLink : IDeviceLink {
-    ICmdExecutor *executor = nullptr;
-    bool linked = true;
-    bool DeviceLinked() const override { return linked; }
-    ICmdExecutor *CmdExecutor() override { return executor; }
-};
 
 // A door station whose bus fails hard (not a time-out) at one command.
 class BrokenExecutor : public FakeExecutor {

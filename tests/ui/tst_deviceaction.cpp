@@ -4,6 +4,7 @@
 #include "common/ScriptedDialogs.h"
 #include "operations/FakeExecutor.h"
 #include "protocol/InfoCmds.h"
+#include "ui/FakeLink.h"
 #include "ui/UiFixture.h"
 #include "ui/common/DeviceAction.h"
 #include "ui/common/OperationGuard.h"
@@ -54,13 +55,6 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_released = false;
-};
-
-struct FakeLink : IDeviceLink {
-    bool linked = true;
-    ICmdExecutor *executor = nullptr;
-    bool DeviceLinked() const override { return linked; }
-    ICmdExecutor *CmdExecutor() override { return executor; }
 };
 
 // Counts the paint events of one widget.

@@ -4,6 +4,7 @@
 #include "common/ScriptedDialogs.h"
 #include "operations/FakeExecutor.h"
 #include "protocol/Encoding.h"
+#include "ui/FakeLink.h"
 #include "ui/UiFixture.h"
 #include "ui/common/DataSetGrid.h"
 #include "ui/common/DataSetModel.h"
@@ -25,12 +26,6 @@
 
 namespace {
 enum Column { ColAddr = 0, ColRoomNo, ColUserCode, ColUserName };
-
-struct FakeLink : IDeviceLink {
-    ICmdExecutor *executor = nullptr;
-    bool DeviceLinked() const override { return true; }
-    ICmdExecutor *CmdExecutor() override { return executor; }
-};
 
 // One row's edits: address 1..32, then the texts (empty = leave alone).
 struct RowEdit {

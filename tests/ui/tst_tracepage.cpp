@@ -6,6 +6,7 @@
 #include "operations/FakeExecutor.h"
 #include "operations/TextExport.h"
 #include "protocol/DiagCmds.h"
+#include "ui/FakeLink.h"
 #include "ui/UiFixture.h"
 #include "ui/common/DeviceAction.h"
 #include "ui/workspace/DefDeviceWorkFrame.h"
@@ -26,13 +27,6 @@
 
 namespace {
 using Outcome = FakeExecutor::Outcome;
-
-struct FakeLink : IDeviceLink {
-    ICmdExecutor *executor = nullptr;
-    bool linked = true;
-    bool DeviceLinked() const override { return linked; }
-    ICmdExecutor *CmdExecutor() override { return executor; }
-};
 
 // A record as the bus thread decodes it: status, source, destination, code,
 // data, at a fixed time of day.

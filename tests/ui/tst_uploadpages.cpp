@@ -2,6 +2,7 @@
 // from the pages brings every page back when it is opened.
 #include "common/ScriptedDialogs.h"
 #include "operations/FakeExecutor.h"
+#include "ui/FakeLink.h"
 #include "ui/UiFixture.h"
 #include "ui/common/DeviceAction.h"
 #include "ui/workspace/AdvParamPage.h"
@@ -18,12 +19,6 @@
 #include <memory>
 
 namespace {
-struct FakeLink : IDeviceLink {
-    ICmdExecutor *executor = nullptr;
-    bool DeviceLinked() const override { return true; }
-    ICmdExecutor *CmdExecutor() override { return executor; }
-};
-
 // What the pages show, one text per control, the room table as
 // "address|room|code|name" for the rows that hold anything.
 QStringList screen(TDefDeviceWorkFrame &frame)
