@@ -142,6 +142,7 @@ void TMy485Comm::RecordOpenError(const QString &location)
 {
     const QSerialPort::SerialPortError code = m_port.error();
     QString reason = m_port.errorString();
+    const TPortOpenError before = m_openError;
     m_openError = TPortOpenError::Other;
 #ifdef Q_OS_UNIX
     // Qt reports several causes as one permission error; the file's own access
@@ -151,7 +152,12 @@ void TMy485Comm::RecordOpenError(const QString &location)
         m_openError = TPortOpenError::NotFound;
     } else if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
         m_openError = TPortOpenError::PermissionDenied;
-        // Names the device's own group, or that a new login is needed.
+        // The reason names the device's own group, or that a new login is
+        // needed. Working it out reads the group database, so while the
+        // thread retries the same refused device it is kept, not read again.
+        if (before == TPortOpenError::PermissionDenied &&
+            m_openErrorText.startsWith(location + QStringLiteral(": ")))
+            return;
         reason = PortAccessReason(AdvisePortAccess(ReadPortAccessFacts(location)));
     } else if (code == QSerialPort::PermissionError) {
         m_openError = TPortOpenError::InUse;

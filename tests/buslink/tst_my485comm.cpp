@@ -189,8 +189,8 @@ void TestMy485Comm::openFailureKeepsTheReason_data()
     QTest::addColumn<QString>("reasonPart");
 
     QTest::newRow("missing device") << "missing" << int(TPortOpenError::NotFound) << "No such";
-    QTest::newRow("no permission")
-        << "denied" << int(TPortOpenError::PermissionDenied) << "dialout group";
+    QTest::newRow("no permission") << "denied" << int(TPortOpenError::PermissionDenied)
+                                   << "joining the device's group would not help";
 }
 
 void TestMy485Comm::openFailureKeepsTheReason()
@@ -206,7 +206,8 @@ void TestMy485Comm::openFailureKeepsTheReason()
         if (::geteuid() == 0) {
             QSKIP("root may open any device");
         }
-        // A device the user may not open: the pty slave made unreadable.
+        // A device the user may not open: the pty slave made unreadable, to
+        // its group as well, so joining that group would not help.
         path = pty.Path();
         QVERIFY(::chmod(path.toLocal8Bit().constData(), 0) == 0);
     }
@@ -217,6 +218,10 @@ void TestMy485Comm::openFailureKeepsTheReason()
     QCOMPARE(int(comm.OpenError()), error);
     QVERIFY2(comm.OpenErrorText().startsWith(path), qPrintable(comm.OpenErrorText()));
     QVERIFY2(comm.OpenErrorText().contains(reasonPart), qPrintable(comm.OpenErrorText()));
+    // A retry of the same port keeps the same reason.
+    const QString first = comm.OpenErrorText();
+    QVERIFY(!comm.Open());
+    QCOMPARE(comm.OpenErrorText(), first);
 }
 
 QTEST_GUILESS_MAIN(TestMy485Comm)
